@@ -1,0 +1,1 @@
+#include "image/scale/scale.h"

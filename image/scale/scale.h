@@ -1,0 +1,3 @@
+// Pixel primitives (placeholder until the line routines land).
+#pragma once
+#include <cstdint>

@@ -1,0 +1,325 @@
+// Work image files: header, palette and pages of whole lines, laid out in
+// full at creation, read and written through a one-page cache.
+#include <cstring>
+
+#include "image/endian.h"
+#include "image/vtlimage.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr char magic[4] = {'V', 't', 'R', 'w'};
+constexpr const char* caption = "Vantrel Plus Image Handler";
+
+void message(const char* text)
+{
+    MessageBox(GetFocus(), text, caption, MB_OK | MB_ICONINFORMATION);
+}
+
+uint16_t to555(const uint8_t* rgb)
+{
+    return uint16_t((rgb[0] & 0xF8) << 7 | (rgb[1] & 0xF8) << 2 | rgb[2] >> 3);
+}
+
+void fillColorTable(IMAGEREC* image)
+{
+    if (!image->colorTable16 || !image->palette) return;
+    for (int i = 0; i < image->paletteCount; ++i) image->colorTable16[i] = to555(image->palette + 3 * i);
+}
+
+// Page geometry from class and width; false when a line does not fit a page.
+bool layOut(IMAGEREC* image)
+{
+    int32_t bpl = bytesForClass(image->pixelClass, image->width);
+    if (bpl <= 0 || bpl > MAX_PAGE_BYTES) return false;
+    image->bytesPerLine = int16_t(bpl);
+    image->linesPerPage = int16_t(MAX_PAGE_BYTES / bpl);
+    image->pageBytes = uint16_t(image->linesPerPage * bpl);
+    image->dataOffset = WORK_HEADER_BYTES + 3 * image->paletteCount;
+    image->pageDirty = 0;
+    return true;
+}
+
+// The print settings as they stand at offsets 16 to 41 of the header.
+void putPrintSettings(const IMAGEREC* image, uint8_t* p)
+{
+    const uint16_t words[] = {image->printStored,    image->printWidth,     image->printHeight,
+                              image->printLeft,      image->printTop,       image->printAreaWidth,
+                              image->printStyle,     image->printFlags,     image->printPlacement,
+                              image->printSmoothing, image->printTopOfForm, image->printChoice,
+                              image->printOption};
+    for (size_t i = 0; i < sizeof words / sizeof words[0]; ++i) putLE16(p + 2 * i, words[i]);
+}
+
+void getPrintSettings(IMAGEREC* image, const uint8_t* p)
+{
+    image->printStored = p[0];
+    image->printWidth = getLE16(p + 2);
+    image->printHeight = getLE16(p + 4);
+    image->printLeft = getLE16(p + 6);
+    image->printTop = getLE16(p + 8);
+    image->printAreaWidth = getLE16(p + 10);
+    image->printStyle = p[12];
+    image->printFlags = p[14];
+    image->printPlacement = p[16];
+    image->printSmoothing = p[18];
+    image->printTopOfForm = p[20];
+    image->printChoice = p[22];
+    image->printOption = p[24];
+}
+
+bool writeAll(int16_t h, const void* data, uint16_t count)
+{
+    return GWRITE(h, data, count) == count;
+}
+
+int32_t pageOffset(const IMAGEREC* image, int32_t page)
+{
+    return image->dataOffset + page * int32_t(image->pageBytes);
+}
+
+bool writeBack(IMAGEREC* image)
+{
+    if (!image->pageDirty) return true;
+    if (GSEEK(image->fileHandle, pageOffset(image, image->currentPage), 0) < 0) return false;
+    if (!writeAll(image->fileHandle, image->pageBuffer, image->pageBytes)) return false;
+    image->pageDirty = 0;
+    return true;
+}
+
+// Reads a page; a short read leaves the missing tail as 255, never as
+// bytes of the page that was there before. Returns the bytes read.
+uint16_t readPage(IMAGEREC* image, int32_t page)
+{
+    if (GSEEK(image->fileHandle, pageOffset(image, page), 0) < 0) return 0;
+    uint16_t got = GREAD(image->fileHandle, image->pageBuffer, image->pageBytes);
+    if (got == COUNT_ERROR) got = 0;
+    if (got > 0 && got < image->pageBytes) std::memset(image->pageBuffer + got, 255, image->pageBytes - got);
+    return got;
+}
+
+bool pageForWrite(IMAGEREC* image, int32_t page)
+{
+    if (page == image->currentPage) return true;
+    if (!writeBack(image)) return false;
+    image->currentPage = int16_t(page);
+    if (readPage(image, page) == 0) std::memset(image->pageBuffer, 255, image->pageBytes);
+    return true;
+}
+
+bool pageForRead(IMAGEREC* image, int32_t page)
+{
+    if (page == image->currentPage) return true;
+    if (!writeBack(image)) return false;
+    if (readPage(image, page) == 0) {
+        // The buffer no longer holds the old page either.
+        image->currentPage = -1;
+        return false;
+    }
+    image->currentPage = int16_t(page);
+    return true;
+}
+
+bool lineUsable(const IMAGEREC* image, int16_t lineNumber)
+{
+    return image && image->pageBuffer && image->fileHandle > 0 && lineNumber >= 0 &&
+           lineNumber < image->height && image->linesPerPage > 0;
+}
+
+uint8_t* lineInPage(IMAGEREC* image, int16_t lineNumber)
+{
+    return image->pageBuffer + (lineNumber % image->linesPerPage) * image->bytesPerLine;
+}
+
+bool allocPage(IMAGEREC* image, bool withMessages)
+{
+    image->pageMemory = GlobalAlloc(GMEM_FIXED, image->pageBytes);
+    if (!image->pageMemory) {
+        if (withMessages) message("PageBuf failed.");
+        return false;
+    }
+    image->pageBuffer = static_cast<uint8_t*>(GlobalLock(image->pageMemory));
+    if (!image->pageBuffer) {
+        if (withMessages) message("PageBuf failed. - Can't Lock Buf");
+        GlobalFree(image->pageMemory);
+        image->pageMemory = 0;
+        return false;
+    }
+    return true;
+}
+
+void releasePage(IMAGEREC* image)
+{
+    if (image->pageMemory) {
+        GlobalUnlock(image->pageMemory);
+        GlobalFree(image->pageMemory);
+    }
+    image->pageMemory = 0;
+    image->pageBuffer = nullptr;
+}
+
+void closeFile(IMAGEREC* image)
+{
+    GCLOSE(image->fileHandle);
+    image->fileHandle = -1;
+}
+
+}  // namespace
+
+int16_t CREATEIMAGE(IMAGEREC* image, const char* fileName)
+{
+    image->pageBuffer = nullptr;
+    image->pageMemory = 0;
+    image->fileHandle = GOPEN(fileName, 4);
+    if (image->fileHandle <= 0) {
+        image->fileHandle = -1;
+        message("File Open Failure");
+        return 0;
+    }
+    if (image->pixelClass < 1 || image->pixelClass > 5) {
+        closeFile(image);
+        message("Bad Class");
+        return 0;
+    }
+    if (image->width <= 0 || image->height <= 0 || image->paletteCount < 0 || image->paletteCount > 256) {
+        closeFile(image);
+        message("Bad Image Size");
+        return 0;
+    }
+    if (!layOut(image)) {
+        closeFile(image);
+        message("Image Line Too Long");
+        return 0;
+    }
+    if (!allocPage(image, true)) {
+        closeFile(image);
+        return 0;
+    }
+    std::memset(image->pageBuffer, 255, image->pageBytes);
+    image->currentPage = 0;
+
+    uint8_t header[WORK_HEADER_BYTES];
+    std::memcpy(header, magic, 4);
+    putLE16(header + 4, uint16_t(image->width));
+    putLE16(header + 6, uint16_t(image->height));
+    putLE16(header + 8, uint16_t(image->xAspect));
+    putLE16(header + 10, uint16_t(image->yAspect));
+    putLE16(header + 12, uint16_t(image->pixelClass));
+    putLE16(header + 14, uint16_t(image->paletteCount));
+    putPrintSettings(image, header + 16);
+    for (int i = 0; i < 3; ++i) std::memcpy(header + 42 + 2 * i, header + 40, 2);
+
+    bool ok = writeAll(image->fileHandle, header, sizeof header);
+    if (ok && image->paletteCount > 0) {
+        ok = writeAll(image->fileHandle, image->palette, uint16_t(3 * image->paletteCount));
+        fillColorTable(image);
+    }
+    int32_t lastPage = (image->height - 1) / image->linesPerPage;
+    ok = ok && GSEEK(image->fileHandle, pageOffset(image, lastPage), 0) >= 0 &&
+         writeAll(image->fileHandle, image->pageBuffer, image->pageBytes);
+    if (!ok) {
+        CLOSEIMAGE(image);
+        return 0;
+    }
+    INITRH(image);
+    return 1;
+}
+
+int16_t OPENIMAGE(IMAGEREC* image, const char* fileName)
+{
+    image->pageBuffer = nullptr;
+    image->pageMemory = 0;
+    image->fileHandle = GOPEN(fileName, 1);
+    if (image->fileHandle <= 0) {
+        image->fileHandle = -1;
+        return 0;
+    }
+    uint8_t header[WORK_HEADER_BYTES];
+    uint16_t got = GREAD(image->fileHandle, header, sizeof header);
+    if (got != sizeof header || std::memcmp(header, magic, 4) != 0) {
+        closeFile(image);
+        return 0;
+    }
+    image->width = int16_t(getLE16(header + 4));
+    image->height = int16_t(getLE16(header + 6));
+    image->xAspect = int16_t(getLE16(header + 8));
+    image->yAspect = int16_t(getLE16(header + 10));
+    image->pixelClass = header[12];
+    image->paletteCount = int16_t(getLE16(header + 14));
+    getPrintSettings(image, header + 16);
+    if (image->width <= 0 || image->height <= 0 || image->paletteCount < 0 || image->paletteCount > 256 ||
+        !layOut(image) || !allocPage(image, false)) {
+        closeFile(image);
+        return 0;
+    }
+    image->currentPage = -1;
+    if (image->paletteCount > 0 && image->palette) {
+        uint16_t n = GREAD(image->fileHandle, image->palette, 768);
+        if (n == COUNT_ERROR || n < 3 * image->paletteCount) {
+            releasePage(image);
+            closeFile(image);
+            return 0;
+        }
+        fillColorTable(image);
+    }
+    INITRH(image);
+    return 1;
+}
+
+int16_t STOREIMAGELINE(IMAGEREC* image, const uint8_t* line, int16_t lineNumber, int16_t)
+{
+    if (!lineUsable(image, lineNumber) || !line) return 0;
+    if (!pageForWrite(image, lineNumber / image->linesPerPage)) return 0;
+    std::memcpy(lineInPage(image, lineNumber), line, image->bytesPerLine);
+    image->pageDirty = 1;
+    INITRH(image);
+    return 1;
+}
+
+int16_t GETIMAGELINE(IMAGEREC* image, uint8_t* line, int16_t lineNumber, int16_t pixelClass)
+{
+    if (!lineUsable(image, lineNumber) || !line) return 0;
+    if (!pageForRead(image, lineNumber / image->linesPerPage)) return 0;
+    const uint8_t* stored = lineInPage(image, lineNumber);
+    if (pixelClass == image->pixelClass)
+        std::memcpy(line, stored, image->bytesPerLine);
+    else
+        CONVERTIMAGE(stored, line, image->pixelClass, pixelClass, image->width, image);
+    return 1;
+}
+
+int16_t CLOSEIMAGE(IMAGEREC* image)
+{
+    if (!image || image->fileHandle == -1 || !image->pageBuffer) return 0;
+    bool written = writeBack(image);
+    releasePage(image);
+    closeFile(image);
+    return written ? 1 : 0;
+}
+
+int16_t STOREIMAGEPALETTE(IMAGEREC* image)
+{
+    if (image->paletteCount <= 0 || image->paletteCount > 256 || image->fileHandle <= 0) return 0;
+    if (GSEEK(image->fileHandle, WORK_HEADER_BYTES, 0) < 0) return 0;
+    uint16_t n = GWRITE(image->fileHandle, image->palette, uint16_t(3 * image->paletteCount));
+    return n == COUNT_ERROR ? 0 : int16_t(n);
+}
+
+int16_t STOREIMAGEPRINTSETTINGS(IMAGEREC* image)
+{
+    if (image->fileHandle <= 0 || GSEEK(image->fileHandle, 16, 0) < 0) return 0;
+    uint8_t p[26];
+    putPrintSettings(image, p);
+    return writeAll(image->fileHandle, p, sizeof p) ? 1 : 0;
+}
+
+int16_t INITRH(IMAGEREC* image)
+{
+    image->rhValue1 = 300;
+    image->rhValue2 = 300;
+    image->rhValue3 = 4000;
+    image->rhValue4 = 3000;
+    image->colorLevel = LEVEL_TRUE;
+    return 1;
+}

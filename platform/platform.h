@@ -1,0 +1,4 @@
+// The platform layer as the system sees it.
+#pragma once
+#include "platform/kernel/kernel.h"
+#include "platform/user/user.h"

@@ -1,0 +1,32 @@
+// Message boxes are recorded or printed; with no person at hand, the default
+// button answers.
+#include <cstdio>
+
+#include "platform/state.h"
+#include "platform/user/user.h"
+
+using vtlplatform::state;
+
+int16_t MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT style)
+{
+    auto& s = state();
+    MessageRecord m{caption ? caption : "", text ? text : "", style};
+    if (s.recordMessages)
+        s.messages.push_back(m);
+    else
+        std::fprintf(stderr, "[%s] %s\n", m.caption.c_str(), m.text.c_str());
+    switch (style & 0x0F) {
+    case MB_YESNO: return IDYES;
+    default: return IDOK;
+    }
+}
+
+void MessageBeep(UINT)
+{
+    ++state().beeps;
+}
+
+HWND GetFocus()
+{
+    return 0;
+}
