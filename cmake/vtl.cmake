@@ -32,3 +32,28 @@ function(vtl_test name)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "VTL_BIN=${VTL_OUT};VTL_SOURCE=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# vtl_fuzz(NAME DELIVERABLE EXTENSION): a libFuzzer target over one filter,
+# built only in the fuzzing configuration.
+function(vtl_fuzz name deliverable ext)
+  if(NOT VTL_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${PROJECT_SOURCE_DIR}/fuzz/fuzz_filter.cpp)
+  target_compile_definitions(${name} PRIVATE FUZZ_EXTENSION="${ext}")
+  target_link_libraries(${name} PRIVATE ${deliverable}_obj)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY VTL_FUZZ_TARGETS ${name})
+endfunction()
+
+# Adds every subfolder of the current folder that has a CMakeLists.txt.
+function(vtl_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,254 @@
+// Driving one filter through its exports as a host does, for the filter's
+// own test executable (it links exactly one filter).
+#pragma once
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "filters/common/filter.h"
+#include "image/vtlimage.h"
+#include "platform/testing.h"
+#include "tests/support/testsupport.h"
+
+namespace vtltest {
+
+// An image as plain data: what a work image file holds.
+struct WorkImage {
+    int16_t width = 0;
+    int16_t height = 0;
+    int16_t xAspect = 1;
+    int16_t yAspect = 1;
+    int16_t pixelClass = 3;
+    int16_t paletteCount = 0;
+    Bytes palette = Bytes(768, 0);
+    std::vector<Bytes> lines;  // height lines of bytesForClass(pixelClass, width) bytes
+    IMAGEREC print{};          // the print fields only
+};
+
+inline void setRecord(IMAGEREC& r, WorkImage& w, uint16_t* table)
+{
+    std::memset(&r, 0, sizeof r);
+    r.width = w.width;
+    r.height = w.height;
+    r.xAspect = w.xAspect;
+    r.yAspect = w.yAspect;
+    r.pixelClass = w.pixelClass;
+    r.paletteCount = w.paletteCount;
+    r.palette = w.palette.data();
+    r.colorTable16 = table;
+    r.fileHandle = -1;
+    r.printStored = w.print.printStored;
+    r.printWidth = w.print.printWidth;
+    r.printHeight = w.print.printHeight;
+    r.printLeft = w.print.printLeft;
+    r.printTop = w.print.printTop;
+    r.printAreaWidth = w.print.printAreaWidth;
+    r.printStyle = w.print.printStyle;
+    r.printFlags = w.print.printFlags;
+    r.printPlacement = w.print.printPlacement;
+    r.printSmoothing = w.print.printSmoothing;
+    r.printTopOfForm = w.print.printTopOfForm;
+    r.printChoice = w.print.printChoice;
+    r.printOption = w.print.printOption;
+}
+
+inline bool writeWorkImage(const std::string& path, WorkImage w)
+{
+    uint16_t table[256];
+    IMAGEREC r;
+    setRecord(r, w, table);
+    if (!CREATEIMAGE(&r, path.c_str())) return false;
+    bool ok = true;
+    for (int y = 0; y < w.height && ok; ++y) ok = STOREIMAGELINE(&r, w.lines.at(y).data(), int16_t(y), w.pixelClass);
+    return CLOSEIMAGE(&r) && ok;
+}
+
+inline bool readWorkImage(const std::string& path, WorkImage& w)
+{
+    w = WorkImage{};
+    uint16_t table[256];
+    IMAGEREC r;
+    std::memset(&r, 0, sizeof r);
+    r.palette = w.palette.data();
+    r.colorTable16 = table;
+    if (!OPENIMAGE(&r, path.c_str())) return false;
+    w.width = r.width;
+    w.height = r.height;
+    w.xAspect = r.xAspect;
+    w.yAspect = r.yAspect;
+    w.pixelClass = r.pixelClass;
+    w.paletteCount = r.paletteCount;
+    w.print = r;
+    w.print.palette = nullptr;
+    w.print.colorTable16 = nullptr;
+    w.print.pageBuffer = nullptr;
+    bool ok = true;
+    for (int y = 0; y < r.height && ok; ++y) {
+        Bytes line(size_t(r.bytesPerLine));
+        ok = GETIMAGELINE(&r, line.data(), int16_t(y), r.pixelClass);
+        w.lines.push_back(std::move(line));
+    }
+    CLOSEIMAGE(&r);
+    return ok;
+}
+
+// The palette index of pixel x of a line of class 1, 2 or 3.
+inline int indexAt(const Bytes& line, int16_t cls, int x)
+{
+    if (cls == 1) return (line[size_t(x) >> 3] >> (7 - (x & 7))) & 1;
+    if (cls == 2) return (x & 1) ? line[size_t(x) >> 1] & 15 : line[size_t(x) >> 1] >> 4;
+    return line[size_t(x)];
+}
+
+// The image as an RGB picture (palette looked up, 5:5:5 widened by bit
+// replication).
+inline Picture toPicture(const WorkImage& w)
+{
+    Picture p;
+    p.width = w.width;
+    p.height = w.height;
+    p.channels = 3;
+    p.samples.resize(size_t(w.width) * w.height * 3);
+    for (int y = 0; y < w.height; ++y) {
+        const Bytes& line = w.lines[size_t(y)];
+        for (int x = 0; x < w.width; ++x) {
+            uint16_t* out = &p.samples[(size_t(y) * w.width + x) * 3];
+            if (w.pixelClass == 5) {
+                for (int c = 0; c < 3; ++c) out[c] = line[size_t(3 * x + c)];
+            } else if (w.pixelClass == 4) {
+                int v = line[size_t(2 * x)] | line[size_t(2 * x + 1)] << 8;
+                int comps[3] = {(v >> 10) & 31, (v >> 5) & 31, v & 31};
+                for (int c = 0; c < 3; ++c) out[c] = uint16_t(comps[c] << 3 | comps[c] >> 2);
+            } else {
+                int i = indexAt(line, w.pixelClass, x);
+                for (int c = 0; c < 3; ++c) out[c] = w.palette[size_t(3 * i + c)];
+            }
+        }
+    }
+    return p;
+}
+
+// A picture with one channel widened to three, so pictures of any channel
+// count compare.
+inline Picture asRgb(const Picture& in)
+{
+    if (in.channels == 3 && in.maxval == 255) return in;
+    Picture p = in;
+    p.channels = 3;
+    p.maxval = 255;
+    p.samples.assign(size_t(in.width) * in.height * 3, 0);
+    for (int y = 0; y < in.height; ++y)
+        for (int x = 0; x < in.width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                uint32_t v = in.at(x, y, in.channels == 3 ? c : 0);
+                if (in.maxval != 255) v = (v * 255 + in.maxval / 2) / uint32_t(in.maxval);
+                p.samples[(size_t(y) * in.width + x) * 3 + c] = uint16_t(v);
+            }
+    return p;
+}
+
+// Number of samples that differ between two pictures; -1 when the sizes do.
+inline long long pictureDiff(const Picture& a, const Picture& b, int* firstX = nullptr, int* firstY = nullptr)
+{
+    Picture ra = asRgb(a), rb = asRgb(b);
+    if (ra.width != rb.width || ra.height != rb.height) return -1;
+    long long n = 0;
+    for (size_t i = 0; i < ra.samples.size(); ++i) {
+        if (ra.samples[i] != rb.samples[i]) {
+            if (n == 0 && firstX) {
+                *firstX = int((i / 3) % ra.width);
+                *firstY = int((i / 3) / ra.width);
+            }
+            ++n;
+        }
+    }
+    return n;
+}
+
+struct LoadResult {
+    int16_t status = 0;  // 2 for a complete load, else the failing result
+    int16_t checkResult = 0;
+    WorkImage image;     // filled for a complete load
+};
+
+// Runs CHECKVALID, LOADSTART and LOADNEXT until the end or a failure. The
+// steps are capped so that a filter that never finishes fails the test.
+inline LoadResult loadWithFilter(const std::string& file, const std::string& workPath)
+{
+    LoadResult r;
+    r.checkResult = CHECKVALID(file.c_str());
+    if (r.checkResult <= 0) {
+        r.status = r.checkResult;
+        return r;
+    }
+    r.status = LOADSTART(workPath.c_str());
+    if (r.status <= 0) return r;
+    long steps = 0;
+    do {
+        r.status = LOADNEXT();
+        if (++steps > 70000) {
+            LOADCANCEL();
+            ADD_FAILURE() << "load did not end";
+            r.status = -100;
+            return r;
+        }
+    } while (r.status == 1);
+    if (r.status == 2 && !readWorkImage(workPath, r.image)) r.status = -101;
+    return r;
+}
+
+// SAVESTART and SAVENEXT until the end or a failure; 2 for a complete save.
+inline int16_t saveWithFilter(const std::string& workPath, const std::string& out, int16_t type)
+{
+    int16_t s = SAVESTART(workPath.c_str(), out.c_str(), type);
+    if (s <= 0) return s;
+    long steps = 0;
+    do {
+        s = SAVENEXT();
+        if (++steps > 70000) {
+            SAVECANCEL();
+            ADD_FAILURE() << "save did not end";
+            return -100;
+        }
+    } while (s == 1);
+    return s;
+}
+
+// Truncates the file at many lengths and changes bytes at many places; each
+// variant must give a status code or a complete load, and leave no open
+// file or memory block behind.
+inline void corruptionSweep(const Bytes& fixture, const std::string& ext, int variants = 200)
+{
+    TempDir dir;
+    std::string file = dir.path("mutant" + ext), work = dir.path("mutant.vtw");
+    int32_t files = vtlOpenFileCount(), blocks = vtlGlobalBlockCount();
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    auto check = [&](const Bytes& data, const std::string& what) {
+        writeFile(file, data);
+        LoadResult r = loadWithFilter(file, work);
+        EXPECT_TRUE(r.status == 2 || r.status <= 0) << what << ": status " << r.status;
+        EXPECT_EQ(vtlOpenFileCount(), files) << what;
+        EXPECT_EQ(vtlGlobalBlockCount(), blocks) << what;
+    };
+    size_t n = fixture.size();
+    for (int i = 0; i < variants / 2 && n > 0; ++i) {
+        size_t len = size_t(uint64_t(n) * i / (variants / 2));
+        check(Bytes(fixture.begin(), fixture.begin() + long(len)), "truncated to " + std::to_string(len));
+    }
+    for (int i = 0; i < variants / 2 && n > 0; ++i) {
+        Bytes m = fixture;
+        int changes = 1 + int(next() % 4);
+        // Headers matter most: half the changes fall in the first 64 bytes.
+        for (int k = 0; k < changes; ++k) {
+            size_t at = (next() & 1) ? next() % (n < 64 ? n : 64) : next() % n;
+            static constexpr uint8_t values[] = {0x00, 0xFF, 0x80, 0x7F, 0x01};
+            m[at] = (next() & 1) ? values[next() % 5] : uint8_t(m[at] ^ (1u << (next() % 8)));
+        }
+        check(m, "mutant " + std::to_string(i));
+    }
+}
+
+}  // namespace vtltest
