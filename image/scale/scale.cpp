@@ -1,1 +1,0 @@
-#include "image/scale/scale.h"
