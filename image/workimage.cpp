@@ -74,6 +74,48 @@ bool writeAll(int16_t h, const void* data, uint16_t count)
     return GWRITE(h, data, count) == count;
 }
 
+// The pages of a file that CREATEIMAGE laid out and that were never written
+// since lie in a hole of the file and read as zeros. Knowing which they are
+// spares reading each of them before a loader fills it, which otherwise costs
+// as much as the writing. Kept by handle: records are copied.
+struct FreshFile {
+    int16_t handle = -1;
+    int32_t unwrittenFrom = 0;  // pages unwrittenFrom .. lastPage - 1 never written
+    int32_t lastPage = 0;
+};
+
+FreshFile freshFiles[20];
+
+FreshFile* freshOf(int16_t handle)
+{
+    for (auto& f : freshFiles)
+        if (f.handle == handle) return &f;
+    return nullptr;
+}
+
+void forgetFresh(int16_t handle)
+{
+    if (FreshFile* f = freshOf(handle)) f->handle = -1;
+}
+
+void markFresh(int16_t handle, int32_t lastPage)
+{
+    forgetFresh(handle);
+    if (FreshFile* f = freshOf(-1)) *f = {handle, 0, lastPage};
+}
+
+bool neverWritten(const IMAGEREC* image, int32_t page)
+{
+    const FreshFile* f = freshOf(image->fileHandle);
+    return f && page >= f->unwrittenFrom && page < f->lastPage;
+}
+
+void noteWritten(const IMAGEREC* image, int32_t page)
+{
+    FreshFile* f = freshOf(image->fileHandle);
+    if (f && page >= f->unwrittenFrom) f->unwrittenFrom = page + 1;
+}
+
 int32_t pageOffset(const IMAGEREC* image, int32_t page)
 {
     return image->dataOffset + page * int32_t(image->pageBytes);
@@ -84,6 +126,7 @@ bool writeBack(IMAGEREC* image)
     if (!image->pageDirty) return true;
     if (GSEEK(image->fileHandle, pageOffset(image, image->currentPage), 0) < 0) return false;
     if (!writeAll(image->fileHandle, image->pageBuffer, image->pageBytes)) return false;
+    noteWritten(image, image->currentPage);
     image->pageDirty = 0;
     return true;
 }
@@ -92,6 +135,10 @@ bool writeBack(IMAGEREC* image)
 // bytes of the page that was there before. Returns the bytes read.
 uint16_t readPage(IMAGEREC* image, int32_t page)
 {
+    if (neverWritten(image, page)) {
+        std::memset(image->pageBuffer, 0, image->pageBytes);
+        return image->pageBytes;
+    }
     if (GSEEK(image->fileHandle, pageOffset(image, page), 0) < 0) return 0;
     uint16_t got = GREAD(image->fileHandle, image->pageBuffer, image->pageBytes);
     if (got == COUNT_ERROR) got = 0;
@@ -161,6 +208,7 @@ void releasePage(IMAGEREC* image)
 
 void closeFile(IMAGEREC* image)
 {
+    forgetFresh(image->fileHandle);
     GCLOSE(image->fileHandle);
     image->fileHandle = -1;
 }
@@ -222,6 +270,7 @@ int16_t CREATEIMAGE(IMAGEREC* image, const char* fileName)
         CLOSEIMAGE(image);
         return 0;
     }
+    markFresh(image->fileHandle, lastPage);
     INITRH(image);
     return 1;
 }
@@ -235,6 +284,7 @@ int16_t OPENIMAGE(IMAGEREC* image, const char* fileName)
         image->fileHandle = -1;
         return 0;
     }
+    forgetFresh(image->fileHandle);
     uint8_t header[WORK_HEADER_BYTES];
     uint16_t got = GREAD(image->fileHandle, header, sizeof header);
     if (got != sizeof header || std::memcmp(header, magic, 4) != 0) {
@@ -301,6 +351,8 @@ int16_t CLOSEIMAGE(IMAGEREC* image)
 int16_t STOREIMAGEPALETTE(IMAGEREC* image)
 {
     if (image->paletteCount <= 0 || image->paletteCount > 256 || image->fileHandle <= 0) return 0;
+    // More entries than the file was laid out with would overwrite line 0.
+    if (WORK_HEADER_BYTES + 3 * image->paletteCount > image->dataOffset) return 0;
     if (GSEEK(image->fileHandle, WORK_HEADER_BYTES, 0) < 0) return 0;
     uint16_t n = GWRITE(image->fileHandle, image->palette, uint16_t(3 * image->paletteCount));
     return n == COUNT_ERROR ? 0 : int16_t(n);
