@@ -57,3 +57,10 @@ function(vtl_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# vtl_effect(NAME SOURCES... [LINKS libs...]): an effect deliverable with its
+# own copy of the effect framework.
+function(vtl_effect name)
+  cmake_parse_arguments(E "" "" "SOURCES;LINKS" ${ARGN})
+  vtl_deliverable(${name} SOURCES ${E_SOURCES} LINKS vtleffect VTLIMAGE vtlplatform ${E_LINKS})
+endfunction()

@@ -1,6 +1,8 @@
 #include <unistd.h>
 
+#include "platform/gdi/gdistate.h"
 #include "platform/state.h"
+#include "platform/user/userstate.h"
 #include "platform/testing.h"
 
 using vtlplatform::state;
@@ -15,6 +17,8 @@ void vtlPlatformReset()
     s.faults = {};
     s.messages.clear();
     s.beeps = 0;
+    vtlplatform::userState() = {};
+    vtlplatform::resetGdi();
 }
 
 void vtlFailAllocAfter(int32_t n) { state().faults.allocAfter = n; }
@@ -37,3 +41,11 @@ std::vector<MessageRecord> vtlTakeMessages()
 }
 
 void vtlSetModuleDir(const char* dir) { state().moduleDir = dir ? dir : ""; }
+
+int32_t vtlMenuRedraws(uint16_t hwnd)
+{
+    auto* w = vtlplatform::windowOf(hwnd);
+    return w ? w->menuRedraws : 0;
+}
+
+int32_t vtlWindowCount() { return int32_t(vtlplatform::userState().windows.size()); }

@@ -37,6 +37,27 @@ VTL_PLATFORM_CXX int32_t vtlMessageBeepCount();
 VTL_PLATFORM_CXX void vtlRecordMessages(bool on);
 VTL_PLATFORM_CXX std::vector<MessageRecord> vtlTakeMessages();
 
+// The virtual display. Setting it clears the screen to black.
+struct DisplayConfig {
+    int16_t width = 1024;
+    int16_t height = 768;
+    int16_t bitsPerPixel = 8;  // 1, 4, 8, 16, 24 or 32
+    int16_t planes = 1;        // 4 with 1 bit per pixel: the 16-colour planar display
+    int16_t logPixelsX = 96;
+    int16_t logPixelsY = 96;
+    // Byte positions of red, green and blue within a 24- or 32-bit pixel.
+    uint8_t redByte = 2;
+    uint8_t greenByte = 1;
+    uint8_t blueByte = 0;
+};
+VTL_PLATFORM_CXX void vtlSetDisplay(const DisplayConfig& config);
+VTL_PLATFORM_CXX DisplayConfig vtlDisplay();
+// The 256 entries of the system palette, red, green, blue each.
+VTL_PLATFORM_CXX void vtlSetSystemPalette(const uint8_t* rgb768);
+VTL_PLATFORM_CXX int32_t vtlGdiObjectCount();
+VTL_PLATFORM_CXX int32_t vtlMenuRedraws(uint16_t hwnd);
+VTL_PLATFORM_CXX int32_t vtlWindowCount();
+
 // Where LoadLibrary looks for deliverables (default: the folder of the
 // platform library itself).
 VTL_PLATFORM_CXX void vtlSetModuleDir(const char* dir);

@@ -25,8 +25,3 @@ void MessageBeep(UINT)
 {
     ++state().beeps;
 }
-
-HWND GetFocus()
-{
-    return 0;
-}

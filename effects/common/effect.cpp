@@ -1,0 +1,138 @@
+// The effect contract: parameters, buffers, the start and step protocol, the
+// notifications to the host window.
+#include <cstring>
+
+#include "effects/common/effect.h"
+#include "platform/user/user.h"
+
+EFFECTSTATE es = [] {
+    EFFECTSTATE s{};
+    s.sourceImage.fileHandle = -1;
+    s.destImage.fileHandle = -1;
+    return s;
+}();
+
+int16_t FXSETPARAMS(HWND hostWindow, HINSTANCE hostInstance, const IMAGEREC* source, const FXSETTINGS* settings,
+                    const char* destFile)
+{
+    es.hostWindow = hostWindow;
+    es.hostInstance = hostInstance;
+    if (source) std::memcpy(&es.sourceImage, source, sizeof es.sourceImage);
+    if (settings) std::memcpy(&es.settings, settings, sizeof es.settings);
+    std::strncpy(es.destFile, destFile ? destFile : "", DEST_FILE_SIZE - 1);
+    es.destFile[DEST_FILE_SIZE - 1] = 0;
+    return 1;
+}
+
+int16_t FXGETPARAMS(FXSETTINGS* settings)
+{
+    if (settings) std::memcpy(settings, &es.settings, sizeof es.settings);
+    return 1;
+}
+
+int16_t FXSETBUFS(uint8_t* lineBuf1, uint8_t* lineBuf2, uint8_t* convBuf, uint8_t* tableBuf, const char* dataDir)
+{
+    es.lineBuf1 = lineBuf1;
+    es.lineBuf2 = lineBuf2;
+    es.convBuf = convBuf;
+    es.tableBuf = tableBuf;
+    es.dataDir = dataDir;
+    return 1;
+}
+
+int16_t FXSTART()
+{
+    // Without the host's buffers there is nowhere to work.
+    if (!es.lineBuf1 || !es.lineBuf2 || !es.convBuf) {
+        SETSTATUS(-5);
+        return es.lastStatus;
+    }
+    es.lastStatus = 0;
+    int16_t r = EFFECTSTART();
+    return r != 0 ? r : es.lastStatus;
+}
+
+int16_t FXNEXT()
+{
+    if (es.destImage.fileHandle == -1) {
+        SETSTATUS(-4);
+        return es.lastStatus;
+    }
+    int16_t r = EFFECTNEXT();
+    return r != 0 ? r : es.lastStatus;
+}
+
+int16_t FXGETVALUES(FXVALUES* values)
+{
+    return EFFECTGETVALUES(values);
+}
+
+int16_t FXSETVALUES(const FXVALUES* values)
+{
+    return EFFECTSETVALUES(values);
+}
+
+int16_t FXCANCEL()
+{
+    return CLOSEIMAGE(&es.destImage);
+}
+
+void SHOWMESSAGE(const char* text)
+{
+    MessageBox(GetFocus(), text, "Effects", MB_OK | MB_ICONINFORMATION);
+}
+
+int16_t SENDSTATUSTEXT(const char* text)
+{
+    SendMessage(es.hostWindow, FX_STATUS, 0, reinterpret_cast<LPARAM>(text));
+    return 1;
+}
+
+int16_t SETSTATUS(int16_t code)
+{
+    es.lastStatus = code;
+    return 0;
+}
+
+void SENDPROGRESS()
+{
+    int32_t h = es.destImage.height > 0 ? es.destImage.height : 1;
+    int32_t percent = 100 * int32_t(es.lineCounter) / h;
+    SendMessage(es.hostWindow, FX_PROGRESS, WPARAM(percent), 0);
+}
+
+void PREPAREDEST()
+{
+    std::memcpy(es.destPalette, es.sourceImage.palette ? es.sourceImage.palette : es.destPalette, 768);
+    IMAGEREC& d = es.destImage;
+    std::memset(&d, 0, sizeof d);
+    d.fileHandle = -1;
+    d.palette = es.destPalette;
+    d.colorTable16 = es.destColorTable16;
+    d.lineBuffer = es.convBuf;
+    d.width = es.sourceImage.width;
+    d.height = es.sourceImage.height;
+    d.xAspect = es.sourceImage.xAspect;
+    d.yAspect = es.sourceImage.yAspect;
+    d.paletteCount = es.sourceImage.paletteCount;
+    d.pixelClass = es.sourceImage.pixelClass;
+}
+
+int16_t CREATEDEST()
+{
+    if (!CREATEIMAGE(&es.destImage, es.destFile)) return SETSTATUS(-2);
+    es.lineCounter = 0;
+    return 1;
+}
+
+int16_t STOREDESTLINE(const uint8_t* line)
+{
+    IMAGEREC& d = es.destImage;
+    if (!STOREIMAGELINE(&d, line, es.lineCounter, d.pixelClass)) return SETSTATUS(-4);
+    ++es.lineCounter;
+    SENDPROGRESS();
+    if (es.lineCounter < d.height) return 1;
+    if (!CLOSEIMAGE(&d)) return SETSTATUS(-4);
+    PostMessage(es.hostWindow, FX_DONE, 0, 0);
+    return 2;
+}

@@ -1,0 +1,46 @@
+// The GDI part of the platform state: the display, surfaces, contexts.
+#pragma once
+#include <map>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/testing.h"
+
+namespace vtlplatform {
+
+// Pixels are kept as colours already reduced to what the device can show;
+// the device's own byte layout is made only when bits are read.
+struct Surface {
+    int16_t width = 0;
+    int16_t height = 0;
+    int16_t bitsPerPixel = 1;
+    int16_t planes = 1;
+    std::vector<COLORREF> pixels;
+};
+
+struct DeviceContext {
+    bool display = false;
+    HWND window = 0;      // display contexts of a window: its client area
+    HBITMAP bitmap = 0;   // memory contexts: the selected bitmap
+    HBITMAP stockBitmap = 0;
+};
+
+struct GdiState {
+    DisplayConfig config;
+    Surface screen;
+    PALETTEENTRY systemPalette[256];
+    std::map<HBITMAP, Surface> bitmaps;
+    std::map<HDC, DeviceContext> contexts;
+    uint16_t nextObject = 0x2000;
+};
+
+GdiState& gdiState();
+void resetGdi();
+// The colour a device of this depth shows for a wanted colour.
+COLORREF deviceColor(const Surface& s, COLORREF color);
+int nearestVga(COLORREF c);
+int nearestSystem(COLORREF c);
+COLORREF vgaColor(int index);
+Surface* surfaceOf(HDC hdc, int16_t* originX, int16_t* originY);
+
+}  // namespace vtlplatform

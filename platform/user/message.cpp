@@ -1,0 +1,65 @@
+// Sending, posting and the message queue.
+#include "platform/user/userstate.h"
+
+using namespace vtlplatform;
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    Window* w = windowOf(hwnd);
+    if (!w || !w->proc) return 0;
+    return w->proc(hwnd, msg, wParam, lParam);
+}
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (hwnd && !windowOf(hwnd)) return 0;
+    userState().queue.push_back({hwnd, msg, wParam, lParam, 0, {0, 0}});
+    return 1;
+}
+
+void PostQuitMessage(int16_t code)
+{
+    userState().queue.push_back({0, WM_QUIT, WPARAM(code), 0, 0, {0, 0}});
+}
+
+namespace {
+
+bool matches(const MSG& m, HWND hwnd, UINT first, UINT last)
+{
+    if (hwnd && m.hwnd != hwnd) return false;
+    if (first == 0 && last == 0) return true;
+    return m.message >= first && m.message <= last;
+}
+
+}  // namespace
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove)
+{
+    auto& q = userState().queue;
+    for (auto it = q.begin(); it != q.end(); ++it) {
+        if (!matches(*it, hwnd, first, last)) continue;
+        *msg = *it;
+        if (remove & PM_REMOVE) q.erase(it);
+        return 1;
+    }
+    return 0;
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last)
+{
+    if (!PeekMessage(msg, hwnd, first, last, PM_REMOVE)) {
+        *msg = {0, WM_QUIT, 0, 0, 0, {0, 0}};
+        return 0;
+    }
+    return msg->message != WM_QUIT;
+}
+
+BOOL TranslateMessage(const MSG*)
+{
+    return 0;
+}
+
+LRESULT DispatchMessage(const MSG* msg)
+{
+    return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
