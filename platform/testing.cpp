@@ -19,6 +19,7 @@ void vtlPlatformReset()
     s.beeps = 0;
     vtlplatform::userState() = {};
     vtlplatform::resetGdi();
+    vtlSetUserAgent({});
 }
 
 void vtlFailAllocAfter(int32_t n) { state().faults.allocAfter = n; }

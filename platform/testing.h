@@ -1,6 +1,7 @@
 // Controls of the platform layer for hosts and tests: reset, fault injection,
 // recorded message boxes, counters. Nothing of the system calls these.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 #include "platform/wintypes.h"
@@ -36,6 +37,25 @@ VTL_PLATFORM_CXX int32_t vtlMessageBeepCount();
 // they are kept in a list instead.
 VTL_PLATFORM_CXX void vtlRecordMessages(bool on);
 VTL_PLATFORM_CXX std::vector<MessageRecord> vtlTakeMessages();
+
+// The user agent stands in for the person at every modal wait.
+struct UserAgent {
+    // A modal dialog waits for input: post what a person would do (the
+    // helpers below) and return true; false gives up, cancelling it.
+    std::function<bool(uint16_t dialog)> dialog;
+    // A message box waits: the id of the button pressed (0: the default).
+    std::function<int16_t(const MessageRecord&)> messageBox;
+};
+VTL_PLATFORM_CXX void vtlSetUserAgent(UserAgent agent);
+// Called by the modal loops; false when there is no agent or it gave up.
+VTL_PLATFORM_CXX bool vtlAgentTurn(uint16_t dialog);
+// Input as a person gives it, posted to the queue: a click on a control of
+// a dialog, text typed into an edit (selected first, as a person would),
+// keys and characters to the window that has the focus.
+VTL_PLATFORM_CXX void vtlClick(uint16_t dialog, int16_t id);
+VTL_PLATFORM_CXX void vtlTypeInto(uint16_t dialog, int16_t id, const char* text);
+VTL_PLATFORM_CXX void vtlPressKey(uint16_t virtualKey, bool shift = false);
+VTL_PLATFORM_CXX void vtlTypeChars(const char* text);
 
 // The virtual display. Setting it clears the screen to black.
 struct DisplayConfig {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing.h"
 #include "platform/user/user.h"
 
 namespace vtlplatform {
@@ -25,6 +26,15 @@ struct Window {
     int16_t curSel = -1;
     std::vector<HWND> children;
     int32_t menuRedraws = 0;
+    // Buttons: check state; edits: whether typing replaces all the text.
+    int16_t check = 0;
+    bool selectAll = false;
+    // Dialogs.
+    bool isDialog = false;
+    using DialogProc = int16_t (*)(HWND, UINT, WPARAM, LPARAM);
+    DialogProc dialogProc = nullptr;
+    bool ended = false;
+    int16_t result = 0;
 };
 
 struct MenuItem {
@@ -50,6 +60,11 @@ struct UserState {
 };
 
 UserState& userState();
+// The agent's answer to a message box, 0 for the default button.
+int16_t vtlAgentAnswer(const MessageRecord& m);
+void copyText(const std::string& text, LPSTR buffer, int16_t size, LRESULT* length);
+// The procedure of a built-in control class (upper-case name), or null.
+WNDPROC builtinClassProc(const std::string& cls);
 Window* windowOf(HWND hwnd);
 Menu* menuOf(HMENU menu);
 

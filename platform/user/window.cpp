@@ -37,16 +37,16 @@ std::string upper(LPCSTR s)
     return r;
 }
 
-LRESULT controlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-
 WNDPROC classProc(const std::string& cls)
 {
     auto& classes = userState().classes;
     auto it = classes.find(cls);
-    if (it != classes.end()) return it->second.lpfnWndProc;
-    if (cls == "STATIC" || cls == "LISTBOX" || cls == "BUTTON" || cls == "EDIT") return controlProc;
-    return nullptr;
+    return it != classes.end() ? it->second.lpfnWndProc : builtinClassProc(cls);
 }
+
+}  // namespace
+
+namespace vtlplatform {
 
 void copyText(const std::string& text, LPSTR buffer, int16_t size, LRESULT* length)
 {
@@ -60,47 +60,9 @@ void copyText(const std::string& text, LPSTR buffer, int16_t size, LRESULT* leng
     *length = LRESULT(n);
 }
 
-LRESULT listMessage(Window& w, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    auto& items = w.items;
-    switch (msg) {
-    case LB_ADDSTRING:
-        items.emplace_back(reinterpret_cast<LPCSTR>(lParam));
-        return LRESULT(items.size() - 1);
-    case LB_INSERTSTRING: {
-        size_t at = int16_t(wParam) < 0 || wParam > items.size() ? items.size() : wParam;
-        items.insert(items.begin() + long(at), reinterpret_cast<LPCSTR>(lParam));
-        return LRESULT(at);
-    }
-    case LB_DELETESTRING:
-        if (wParam >= items.size()) return LB_ERR;
-        items.erase(items.begin() + wParam);
-        return LRESULT(items.size());
-    case LB_RESETCONTENT: items.clear(); w.curSel = -1; return 0;
-    case LB_SETCURSEL:
-        if (int16_t(wParam) >= int16_t(items.size())) return LB_ERR;
-        w.curSel = int16_t(wParam);
-        return w.curSel < 0 ? LB_ERR : w.curSel;
-    case LB_GETCURSEL: return w.curSel < 0 ? LB_ERR : w.curSel;
-    case LB_GETTEXT: {
-        if (wParam >= items.size()) return LB_ERR;
-        auto* out = reinterpret_cast<LPSTR>(lParam);
-        std::strcpy(out, items[wParam].c_str());
-        return LRESULT(items[wParam].size());
-    }
-    case LB_GETTEXTLEN: return wParam < items.size() ? LRESULT(items[wParam].size()) : LB_ERR;
-    case LB_GETCOUNT: return LRESULT(items.size());
-    default: return 0;
-    }
-}
+}  // namespace vtlplatform
 
-LRESULT controlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    Window* w = windowOf(hwnd);
-    if (w && w->className == "LISTBOX" && msg >= LB_ADDSTRING && msg <= LB_GETCOUNT)
-        return listMessage(*w, msg, wParam, lParam);
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-}
+namespace {
 
 RECT insetFor(DWORD style, bool hasMenu)
 {
@@ -145,7 +107,9 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int16_t x, int16_
     w.inset = insetFor(style, !child && menu != 0);
     HWND h = s.nextWindow++;
     s.windows[h] = std::move(w);
-    if (Window* p = windowOf(parent)) p->children.push_back(h);
+    // Only child windows live inside their parent; a popup is merely owned.
+    if (child)
+        if (Window* p = windowOf(parent)) p->children.push_back(h);
     SendMessage(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(param));
     return h;
 }
