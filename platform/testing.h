@@ -78,6 +78,11 @@ VTL_PLATFORM_CXX int32_t vtlGdiObjectCount();
 VTL_PLATFORM_CXX int32_t vtlMenuRedraws(uint16_t hwnd);
 VTL_PLATFORM_CXX int32_t vtlWindowCount();
 
+// Draws a window and its controls into the display; writes the display (or
+// the rectangle of one window, hwnd 0 for all of it) as a PNG file.
+VTL_PLATFORM_CXX void vtlDrawWindow(uint16_t hwnd);
+VTL_PLATFORM_CXX bool vtlWritePng(const char* path, uint16_t hwnd);
+
 // Where LoadLibrary looks for deliverables (default: the folder of the
 // platform library itself).
 VTL_PLATFORM_CXX void vtlSetModuleDir(const char* dir);

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/testing.h"
 #include "platform/user/dialog.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -175,6 +176,39 @@ TEST_F(Dialogs, MessageBoxesAskTheAgent)
     ASSERT_EQ(m.size(), 3u);
     EXPECT_EQ(m[0].style, MB_YESNO | MB_ICONQUESTION);
     vtlRecordMessages(false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Dialogs, PictureOfADialog)
+{
+    DisplayConfig d;
+    d.width = 400;
+    d.height = 300;
+    d.bitsPerPixel = 24;
+    vtlSetDisplay(d);
+    HWND dlg = CreateDialog(0, "SAMPLE", 0, sampleProc);
+    CheckDlgButton(dlg, 102, 1);
+    vtlDrawWindow(dlg);
+    vtltest::TempDir dir;
+    ASSERT_TRUE(vtlWritePng(dir.path("sample.png").c_str(), dlg));
+    vtltest::Picture p;
+    vtltest::RunResult r = vtltest::run({"pngtopnm", dir.path("sample.png")});
+    if (r.status != 0) GTEST_SKIP() << "pngtopnm missing";
+    ASSERT_TRUE(vtltest::parsePnm(r.out, p));
+    RECT wr;
+    GetWindowRect(dlg, &wr);
+    EXPECT_EQ(p.width, wr.right - wr.left);
+    // The caption bar is dark blue, the client area white, the OK button
+    // gray inside its frame.
+    EXPECT_EQ(p.at(5, 5, 2), 128);
+    EXPECT_EQ(p.at(5, 30, 0), 255);
+    RECT ok;
+    GetWindowRect(GetDlgItem(dlg, IDOK), &ok);
+    EXPECT_EQ(p.at(ok.left - wr.left + 3, ok.top - wr.top + 3, 0), 192);
+    DestroyWindow(dlg);
 }
 
 }  // namespace

@@ -1,0 +1,216 @@
+// Draws windows and their controls into the virtual display, so that a
+// picture of the screen shows what a person would see.
+#include <string>
+
+#include "platform/gdi/font.h"
+#include "platform/gdi/gdistate.h"
+#include "platform/user/dialog.h"
+#include "platform/user/userstate.h"
+
+using namespace vtlplatform;
+
+namespace {
+
+constexpr COLORREF black = RGB(0, 0, 0);
+constexpr COLORREF white = RGB(255, 255, 255);
+constexpr COLORREF face = RGB(192, 192, 192);
+constexpr COLORREF shadow = RGB(128, 128, 128);
+constexpr COLORREF captionColor = RGB(0, 0, 128);
+
+void plot(int x, int y, COLORREF c)
+{
+    Surface& s = gdiState().screen;
+    if (x < 0 || y < 0 || x >= s.width || y >= s.height) return;
+    s.pixels[size_t(y) * s.width + x] = deviceColor(s, c);
+}
+
+void fill(const RECT& r, COLORREF c)
+{
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) plot(x, y, c);
+}
+
+void frame(const RECT& r, COLORREF c, bool dotted = false)
+{
+    for (int x = r.left; x < r.right; ++x) {
+        if (dotted && (x & 1)) continue;
+        plot(x, r.top, c);
+        plot(x, r.bottom - 1, c);
+    }
+    for (int y = r.top; y < r.bottom; ++y) {
+        if (dotted && (y & 1)) continue;
+        plot(r.left, y, c);
+        plot(r.right - 1, y, c);
+    }
+}
+
+// The text without its mnemonic marks, and which character is underlined.
+std::string visibleText(const std::string& text, int* underline)
+{
+    std::string out;
+    *underline = -1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            if (text[i + 1] != '&') *underline = int(out.size());
+            ++i;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+int textWidth(const std::string& text)
+{
+    int u;
+    return int(visibleText(text, &u).size()) * fontCellWidth;
+}
+
+void drawText(int x, int y, const std::string& text, COLORREF c)
+{
+    int underline;
+    std::string t = visibleText(text, &underline);
+    for (size_t i = 0; i < t.size(); ++i) {
+        unsigned char ch = static_cast<unsigned char>(t[i]);
+        int cx = x + int(i) * fontCellWidth;
+        if (ch >= 32 && ch < 127) {
+            const uint8_t* g = fontGlyphs[ch - 32];
+            for (int row = 0; row < 7; ++row)
+                for (int col = 0; col < 5; ++col)
+                    if (g[row] & (0x10 >> col)) plot(cx + col, y + fontGlyphTop + row, c);
+        }
+        if (int(i) == underline)
+            for (int col = 0; col < 5; ++col) plot(cx + col, y + fontGlyphTop + 8, c);
+    }
+}
+
+// Text placed in a rectangle: left, centered or right, vertically centered.
+void placeText(const RECT& r, const std::string& text, int align, COLORREF c)
+{
+    int w = textWidth(text);
+    int x = align == 1 ? (r.left + r.right - w) / 2 : align == 2 ? r.right - w : r.left;
+    int y = (r.top + r.bottom - fontCellHeight) / 2;
+    drawText(x, y, text, c);
+}
+
+void drawButton(const Window& w, const RECT& r, bool focused)
+{
+    COLORREF ink = w.enabled ? black : shadow;
+    DWORD type = w.style & BS_TYPEMASK;
+    switch (type) {
+    case BS_GROUPBOX: {
+        RECT box{r.left, int16_t(r.top + fontCellHeight / 2), r.right, r.bottom};
+        frame(box, shadow);
+        int tw = textWidth(w.text);
+        if (tw) {
+            fill({int16_t(r.left + 6), r.top, int16_t(r.left + 10 + tw), int16_t(r.top + fontCellHeight)}, white);
+            drawText(r.left + 8, r.top, w.text, ink);
+        }
+        return;
+    }
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: {
+        int top = (r.top + r.bottom) / 2 - 6;
+        RECT box{r.left, int16_t(top), int16_t(r.left + 12), int16_t(top + 12)};
+        bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+        if (radio) {
+            for (int i = 0; i < 12; ++i)
+                for (int j = 0; j < 12; ++j) {
+                    int dx = 2 * i - 11, dy = 2 * j - 11, d = dx * dx + dy * dy;
+                    if (d <= 121 && d >= 81) plot(box.left + i, box.top + j, ink);
+                    if (w.check && d <= 25) plot(box.left + i, box.top + j, ink);
+                }
+        } else {
+            frame(box, ink);
+            if (w.check)
+                for (int i = 2; i < 10; ++i) {
+                    plot(box.left + i, box.top + i, ink);
+                    plot(box.left + 11 - i, box.top + i, ink);
+                }
+        }
+        RECT label{int16_t(r.left + 16), r.top, r.right, r.bottom};
+        placeText(label, w.text, 0, ink);
+        if (focused) {
+            int u;
+            int tw = int(visibleText(w.text, &u).size()) * fontCellWidth;
+            frame({int16_t(label.left - 1), int16_t((r.top + r.bottom) / 2 - 7), int16_t(label.left + tw + 1),
+                   int16_t((r.top + r.bottom) / 2 + 7)},
+                  black, true);
+        }
+        return;
+    }
+    default: {
+        fill(r, face);
+        frame(r, black);
+        if (type == BS_DEFPUSHBUTTON)
+            frame({int16_t(r.left + 1), int16_t(r.top + 1), int16_t(r.right - 1), int16_t(r.bottom - 1)}, black);
+        placeText(r, w.text, 1, ink);
+        if (focused)
+            frame({int16_t(r.left + 3), int16_t(r.top + 3), int16_t(r.right - 3), int16_t(r.bottom - 3)}, black, true);
+        return;
+    }
+    }
+}
+
+void drawControl(HWND h, const Window& w)
+{
+    const RECT& r = w.rect;
+    bool focused = userState().focus == h;
+    COLORREF ink = w.enabled ? black : shadow;
+    if (w.className == "STATIC") {
+        placeText(r, w.text, int(w.style & 3), ink);
+    } else if (w.className == "BUTTON") {
+        drawButton(w, r, focused);
+    } else if (w.className == "EDIT") {
+        fill(r, white);
+        frame(r, black);
+        RECT inner{int16_t(r.left + 3), r.top, r.right, r.bottom};
+        placeText(inner, w.text, 0, ink);
+        if (focused) {
+            int x = inner.left + int(w.text.size()) * fontCellWidth;
+            for (int y = r.top + 3; y < r.bottom - 3; ++y) plot(x, y, black);
+        }
+    } else if (w.className == "LISTBOX") {
+        fill(r, white);
+        frame(r, black);
+        for (size_t i = 0; i < w.items.size(); ++i) {
+            int y = r.top + 2 + int(i) * fontCellHeight;
+            if (y + fontCellHeight > r.bottom) break;
+            RECT line{int16_t(r.left + 1), int16_t(y), int16_t(r.right - 1), int16_t(y + fontCellHeight)};
+            bool sel = int(i) == w.curSel;
+            if (sel) fill(line, captionColor);
+            drawText(r.left + 3, y, w.items[i], sel ? white : ink);
+        }
+    } else if (w.className == "SCROLLBAR") {
+        fill(r, face);
+        frame(r, black);
+    }
+}
+
+void drawTree(HWND h)
+{
+    Window* w = windowOf(h);
+    if (!w || !w->visible) return;
+    if (w->style & WS_CHILD) {
+        drawControl(h, *w);
+    } else {
+        fill(w->rect, white);
+        frame(w->rect, black);
+        if ((w->style & WS_CAPTION) == WS_CAPTION) {
+            RECT cap{int16_t(w->rect.left + 1), int16_t(w->rect.top + 1), int16_t(w->rect.right - 1),
+                     int16_t(w->rect.top + 1 + 18)};
+            fill(cap, captionColor);
+            placeText(cap, w->text, 1, white);
+        }
+    }
+    std::vector<HWND> kids = w->children;
+    for (HWND c : kids) drawTree(c);
+}
+
+}  // namespace
+
+void vtlDrawWindow(uint16_t hwnd)
+{
+    drawTree(hwnd);
+}
