@@ -12,7 +12,11 @@ function(vtl_deliverable name)
   add_library(${name} SHARED $<TARGET_OBJECTS:${name}_obj>)
   target_link_libraries(${name} PUBLIC ${D_LINKS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic)
+  # Sanitizer runtimes are resolved when the program loads, not at link time.
+  if(NOT VTL_SANITIZE AND NOT VTL_FUZZ)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" OUTPUT_NAME ${name})
 endfunction()
 

@@ -135,6 +135,8 @@ RunResult run(const std::vector<std::string>& argv, const Bytes& input)
 
 bool havePeer(const std::string& program)
 {
+    // A program named by its path (such as /usr/bin/python3) is not looked up.
+    if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0;
     const char* path = std::getenv("PATH");
     if (!path) return false;
     std::string p = path;

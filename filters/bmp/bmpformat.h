@@ -1,0 +1,62 @@
+// What the BMP hooks share: the layout facts of the format and the filter's
+// own state between the steps of one operation.
+#pragma once
+#include <cstdint>
+
+#include "filters/bmp/bmp.h"
+
+constexpr uint32_t BMP_FILE_HEADER = 14;
+constexpr uint32_t BMP_CORE_HEADER = 12;
+constexpr uint32_t BMP_INFO_HEADER = 40;
+constexpr uint32_t BMP_CORE_DATA_OFFSET = BMP_FILE_HEADER + BMP_CORE_HEADER + 768;
+
+constexpr uint32_t BMP_NONE = 0;
+constexpr uint32_t BMP_COMPRESS_RLE8 = 1;
+constexpr uint32_t BMP_COMPRESS_RLE4 = 2;
+
+// 300 dots per inch.
+constexpr uint32_t BMP_PELS_PER_METER = 11811;
+
+// Depth codes: 1 = 1 bit, 2 = 4 bits, 3 = 8 bits, 4 = 24 bits; the pixel
+// class of a row is the depth code, except 5 for 24 bits.
+inline int16_t classOfDepth(int16_t depth) { return depth >= 4 ? int16_t(5) : depth; }
+inline uint16_t bitsOfDepth(int16_t depth) { return depth == 1 ? 1 : depth == 2 ? 4 : depth == 3 ? 8 : 24; }
+
+// Bytes of one stored row, padded to a multiple of 4.
+inline uint32_t bmpRowSize(int16_t depth, int32_t width)
+{
+    uint32_t w = uint32_t(width);
+    uint32_t bytes = depth == 1 ? (w + 7) / 8 : depth == 2 ? (w + 1) / 2 : depth == 3 ? w : 3 * w;
+    return (bytes + 3) & ~3u;
+}
+
+// Where a run-length decoder stopped: a move down that is still to come, the
+// column it resumes at, and the end-of-bitmap mark.
+struct RLESTATE {
+    uint32_t pendingRows;
+    uint32_t resumeColumn;
+    bool endOfBitmap;
+};
+
+struct BMPSTATE {
+    int16_t depth;
+    uint32_t rowSize;
+    uint32_t compression;
+    uint32_t dataOffset;
+    bool gray;
+    uint8_t grayPalette[768];
+    uint8_t* work;  // one decoded row (load) or one line read (save)
+    RLESTATE rle;
+};
+
+extern BMPSTATE bmp;
+
+// Decodes one row of run-length data from the input into row (one index a
+// byte, width pixels). False when the data ends before the row does.
+bool decodeRleRow(uint8_t* row, uint32_t width, bool nibbles);
+
+// Encode one row of width pixels (bytes for RLE8, class-2 nibbles for RLE4)
+// including its end-of-row code; the result is the byte count, at most
+// 2 x bytes of the pixels + 2.
+uint32_t encodeRle8Row(const uint8_t* pixels, uint32_t width, uint8_t* out);
+uint32_t encodeRle4Row(const uint8_t* pixels, uint32_t width, uint8_t* out);

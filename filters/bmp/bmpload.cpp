@@ -1,0 +1,77 @@
+// Loading the rows of a BMP file, bottom row first.
+#include <cstring>
+
+#include "filters/bmp/bmpformat.h"
+#include "filters/common/framework.h"
+
+namespace {
+
+bool storeRow(const uint8_t* row, int16_t pixelClass)
+{
+    int16_t line = int16_t(fs.filterImage.height - 1 - fs.lineCounter);
+    if (!STOREIMAGELINE(&fs.filterImage, row, line, pixelClass)) return SETSTATUS(ST_NOWRITE);
+    return true;
+}
+
+// The next stored row in the read buffer; the file ending inside it is a
+// read failure.
+const uint8_t* nextRow()
+{
+    if (!READAHEAD(uint16_t(bmp.rowSize))) return nullptr;
+    const uint8_t* row = fs.readBuffer + fs.readPos;
+    fs.readPos = uint16_t(fs.readPos + bmp.rowSize);
+    return row;
+}
+
+int16_t loadRgbRow()
+{
+    const uint8_t* row = nextRow();
+    if (!row) return SETSTATUS(ST_NOREAD);
+    uint8_t* rgb = bmp.work;
+    for (int32_t x = 0; x < fs.filterImage.width; ++x, row += 3, rgb += 3) {
+        rgb[0] = row[2];
+        rgb[1] = row[1];
+        rgb[2] = row[0];
+    }
+    return storeRow(bmp.work, 5);
+}
+
+int16_t loadRleRow()
+{
+    bool nibbles = bmp.compression == BMP_COMPRESS_RLE4;
+    uint32_t width = uint32_t(fs.filterImage.width);
+    if (!decodeRleRow(bmp.work, width, nibbles)) return SETSTATUS(ST_NOREAD);
+    if (!nibbles) return storeRow(bmp.work, 3);
+    // One index a byte packed in place into two a byte.
+    CONVERTIMAGE(bmp.work, bmp.work, 3, 2, int16_t(width), &fs.filterImage);
+    return storeRow(bmp.work, 2);
+}
+
+}  // namespace
+
+int16_t BEGINLOAD()
+{
+    bmp.rowSize = bmpRowSize(bmp.depth, fs.filterImage.width);
+    uint32_t bufferSize = bmp.rowSize + 256;
+    if (bufferSize > fs.readBufferSize && !SETREADBUFFER(uint16_t(bufferSize))) return SETSTATUS(ST_NOMEMORY);
+    if (bmp.dataOffset > 0x7FFFFFFFu || !READAT(int32_t(bmp.dataOffset))) return SETSTATUS(ST_NOREAD);
+    // Room for a row of RGB pixels or of one index a byte.
+    bmp.work = BLOCKALLOC(4u * uint32_t(fs.filterImage.width));
+    if (!bmp.work) return SETSTATUS(ST_NOMEMORY);
+    bmp.rle = RLESTATE{};
+    return 1;
+}
+
+int16_t LOADLINE()
+{
+    if (bmp.depth == 4) return loadRgbRow();
+    if (bmp.compression != BMP_NONE) return loadRleRow();
+    const uint8_t* row = nextRow();
+    if (!row) return SETSTATUS(ST_NOREAD);
+    return storeRow(row, bmp.depth);
+}
+
+int16_t ENDLOAD()
+{
+    return 1;
+}
