@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Times whole conversions by `vtl convert` through VTLTGA against the peers on
+# the same large inputs, in one run: 24-bit TGA uncompressed and run-length
+# encoded against netpbm (tgatoppm | pamtotga) and Pillow, 8-bit color-mapped
+# TGA against Pillow, TGA to PNG against ImageMagick. Prints the median of
+# several runs of each and the ratio vtl / peer.
+# Usage: bench/tga/run.sh [build-folder]   (RUNS=5 SIZE=4000x3000)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+runs=${RUNS:-5}
+size=${SIZE:-4000x3000}
+width=${size%x*}
+height=${size#*x}
+im=convert-im6.q16
+pillow=/usr/bin/python3
+
+if [ ! -x "$build/bin/vtl" ] || [ ! -x "$build/bin/mksamples" ] || [ ! -f "$build/bin/VTLTGA.so" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j 8 --target vtl mksamples VTLTGA >/dev/null
+fi
+vtl=$build/bin/vtl
+for tool in "$im" pamtotga tgatoppm "$pillow"; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The inputs, written by the peers from one picture.
+"$build/bin/mksamples" --rgb "$width" "$height" "$work/picture.ppm"
+pamtotga -name=bench -rgb -norle "$work/picture.ppm" >"$work/rgb24.tga"
+pamtotga -name=bench -rgb "$work/picture.ppm" >"$work/rgb24rle.tga"
+"$pillow" -c 'import sys; from PIL import Image
+Image.open(sys.argv[1]).quantize(256).save(sys.argv[2], compression="tga_rle")' "$work/picture.ppm" "$work/pal8rle.tga"
+
+# Milliseconds one command takes.
+time_ms() {
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1 || { echo "bench: failed: $*" >&2; exit 1; }
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000000 ))
+}
+
+median() {
+  sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
+
+# bench NAME PEER-NAME "VTL COMMAND" "PEER COMMAND"
+bench() {
+  local name=$1 peer=$2 ours=$3 theirs=$4 i a b
+  a=$(for i in $(seq "$runs"); do time_ms bash -c "$ours"; done | median)
+  b=$(for i in $(seq "$runs"); do time_ms bash -c "$theirs"; done | median)
+  awk -v n="$name" -v p="$peer" -v a="$a" -v b="$b" \
+    'BEGIN { printf "%-20s %-12s %10d %10d %8.2f\n", n, p, a, b, (b > 0 ? a / b : 0) }'
+}
+
+w=$work
+resave="$pillow -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2], **dict(a.split(\"=\") for a in sys.argv[3:]))'"
+echo "vtl convert against the peers, ${width}x${height}, median of $runs runs (ms)"
+printf "%-20s %-12s %10s %10s %8s\n" conversion peer vtl peer ratio
+bench "tga24 -> tga24" netpbm "$vtl convert $w/rgb24.tga $w/o.tga --type 6" \
+  "tgatoppm $w/rgb24.tga | pamtotga -rgb -norle >$w/p.tga"
+bench "tga24 -> tga24" pillow "$vtl convert $w/rgb24.tga $w/o.tga --type 6" "$resave $w/rgb24.tga $w/p.tga"
+bench "tga24rle -> tga24rle" netpbm "$vtl convert $w/rgb24rle.tga $w/o.tga --type 5" \
+  "tgatoppm $w/rgb24rle.tga | pamtotga -rgb >$w/p.tga"
+bench "tga24rle -> tga24rle" pillow "$vtl convert $w/rgb24rle.tga $w/o.tga --type 5" \
+  "$resave $w/rgb24rle.tga $w/p.tga compression=tga_rle"
+bench "tga8rle -> tga8rle" pillow "$vtl convert $w/pal8rle.tga $w/o.tga --type 1" \
+  "$resave $w/pal8rle.tga $w/p.tga compression=tga_rle"
+bench "tga24 -> png" imagemagick "$vtl convert $w/rgb24.tga $w/o.png" "$im $w/rgb24.tga $w/p.png"

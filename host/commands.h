@@ -1,0 +1,18 @@
+// The host's commands; each returns the process exit status.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace vtl {
+
+// Exit statuses.
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_INTERRUPTED = 130;
+
+int commandFormats();
+int commandInfo(const std::vector<std::string>& files);
+int commandConvert(const std::vector<std::string>& args);
+
+}  // namespace vtl

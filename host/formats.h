@@ -1,0 +1,56 @@
+// The formats the host knows: which deliverable handles each, the file name
+// extensions, how a file of it is recognised, and its save types.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace vtl {
+
+// How a save type reads the work image: as gray levels (fits every class)
+// or as palette indices (needs a palette image).
+enum class Fetch : uint8_t { gray, palette, color };
+
+struct SaveType {
+    int16_t type;
+    Fetch fetch;
+    const char* text;
+};
+
+// Strong: the first bytes say it; weak: found only by its extension.
+enum class Signature : uint8_t { none, weak, strong };
+
+struct Format {
+    const char* name;
+    const char* deliverable;  // null: read and written by the host itself
+    const char* extensions;   // space-separated, lower case
+    Signature signature;
+    bool loads;
+    std::span<const SaveType> saveTypes;
+    // Default save type by pixel class 1..5, for color palettes or true
+    // color, and for gray (or, in class 1, black-and-white) palettes.
+    int16_t colorDefault[5];
+    int16_t grayDefault[5];
+};
+
+std::span<const Format> allFormats();
+const Format* formatByName(const std::string& name);
+const Format* formatByExtension(const std::string& path);
+// Whether the file's first bytes carry the format's signature.
+bool signatureMatches(const Format& format, const uint8_t* head, size_t size);
+const SaveType* findSaveType(const Format& format, int16_t type);
+
+// The image a save starts from, as far as choosing a save type needs it.
+struct ImageTraits {
+    int16_t pixelClass;
+    int16_t width;
+    int16_t height;
+    bool grayPalette;  // palette class whose entries are all gray
+    bool bilevel;      // class 1 with entries black and white only
+};
+
+// The save type that keeps the most of the image; 0 when the format cannot
+// hold it. 'lossy' tells that the type stores gray levels of a color image.
+int16_t defaultSaveType(const Format& format, const ImageTraits& image, const std::string& outName, bool& lossy);
+
+}  // namespace vtl

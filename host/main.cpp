@@ -1,0 +1,39 @@
+// vtl: the command-line host of the image library.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/commands.h"
+#include "host/filterlib.h"
+#include "host/session.h"
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: vtl formats\n"
+                 "       vtl info FILE...\n"
+                 "       vtl convert IN OUT [--format NAME] [--type N]\n"
+                 "       vtl convert FILE... --to NAME [-o DIR] [--type N]\n");
+    return vtl::EXIT_USAGE;
+}
+
+int dispatch(const std::string& command, const std::vector<std::string>& args)
+{
+    if (command == "formats" && args.empty()) return vtl::commandFormats();
+    if (command == "info") return vtl::commandInfo(args);
+    if (command == "convert") return vtl::commandConvert(args);
+    return usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) return usage();
+    vtl::installInterruptHandlers();
+    int status = dispatch(argv[1], std::vector<std::string>(argv + 2, argv + argc));
+    vtl::unloadFilters();
+    return status;
+}

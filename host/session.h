@@ -1,0 +1,49 @@
+// What lives as long as one run of the host: the private folder for work
+// image files, the interrupt flag set by Ctrl-C, and the progress display.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace vtl {
+
+// Status of a step loop broken off by SIGINT or SIGTERM.
+constexpr int16_t ST_INTERRUPTED = -1000;
+
+void installInterruptHandlers();
+bool interrupted();
+// The signal that interrupted the run, 0 when none did.
+int interruptSignal();
+
+// A folder only this run uses; removed with everything in it when the run
+// ends, also after an interrupt.
+class Scratch {
+public:
+    Scratch();
+    ~Scratch();
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    bool ok() const { return !dir_.empty(); }
+    // A new work image file name in the folder.
+    std::string newWorkName();
+
+private:
+    std::string dir_;
+    int counter_ = 0;
+};
+
+// A bar on standard error while steps run, only when it is a terminal.
+class Progress {
+public:
+    Progress(std::string label, int32_t total);
+    ~Progress();
+    void step(int32_t done);
+
+private:
+    void draw(int32_t done);
+    std::string label_;
+    int32_t total_;
+    int32_t shown_ = -1;
+    bool active_;
+};
+
+}  // namespace vtl

@@ -1,0 +1,12 @@
+// Texts for the status codes of filters and of the host's own steps.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace vtl {
+
+const char* statusText(int16_t code);
+// The text, with the host's own detail in parentheses when there is one.
+std::string failureText(int16_t code, const std::string& detail);
+
+}  // namespace vtl

@@ -1,0 +1,71 @@
+#include "tests/host/hostrun.h"
+
+#include <algorithm>
+#include <sstream>
+
+using namespace vtltest;
+
+namespace hosttest {
+
+namespace {
+const char* pillowPath = "/usr/bin/python3";
+}
+
+RunResult vtl(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{binDir() + "/vtl"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv);
+}
+
+std::string out(const RunResult& r)
+{
+    return std::string(r.out.begin(), r.out.end());
+}
+
+bool haveDeliverable(const std::string& name)
+{
+    return fileExists(binDir() + "/" + name + ".so");
+}
+
+bool havePillow()
+{
+    static int have = -1;
+    if (have < 0) have = run({pillowPath, "-c", "import PIL"}).status == 0;
+    return have == 1;
+}
+
+RunResult python(const std::string& code, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{pillowPath, "-c", code};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv);
+}
+
+Decoded decode(const std::string& path)
+{
+    RunResult r = python(
+        "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n"
+        "sys.stdout.buffer.write(('%s %d %d\\n' % (im.mode, im.size[0], im.size[1])).encode())\n"
+        "sys.stdout.buffer.write(im.convert('RGB').tobytes())\n",
+        {path});
+    Decoded d;
+    auto nl = std::find(r.out.begin(), r.out.end(), uint8_t('\n'));
+    if (r.status != 0 || nl == r.out.end()) return d;
+    std::istringstream head(std::string(r.out.begin(), nl));
+    head >> d.mode >> d.width >> d.height;
+    d.rgb.assign(nl + 1, r.out.end());
+    d.ok = d.rgb.size() == size_t(d.width) * d.height * 3;
+    return d;
+}
+
+std::string infoValue(const std::string& text, const std::string& key)
+{
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind(key + ": ", 0) == 0) return line.substr(key.size() + 2);
+    return {};
+}
+
+}  // namespace hosttest
