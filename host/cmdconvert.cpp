@@ -6,6 +6,7 @@
 #include <map>
 
 #include "host/commands.h"
+#include "host/effects.h"
 #include "host/imageio.h"
 #include "host/status.h"
 
@@ -18,6 +19,8 @@ struct Options {
     std::string to;
     std::string dir;
     int16_t type = 0;
+    std::vector<EffectStep> effects;
+    std::string error;
 };
 
 bool parseType(const std::string& s, int16_t& out)
@@ -34,7 +37,9 @@ bool parse(const std::vector<std::string>& args, Options& o)
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         bool hasValue = i + 1 < args.size();
-        if (a == "--format" && hasValue) o.format = args[++i];
+        if (parseEffectOption(args, i, o.effects, o.error)) {
+            if (!o.error.empty()) return false;
+        } else if (a == "--format" && hasValue) o.format = args[++i];
         else if (a == "--to" && hasValue) o.to = args[++i];
         else if (a == "-o" && hasValue) o.dir = args[++i];
         else if (a == "--type" && hasValue) {
@@ -45,11 +50,13 @@ bool parse(const std::vector<std::string>& args, Options& o)
     return true;
 }
 
-int usage()
+int usage(const std::string& error = {})
 {
+    if (!error.empty()) std::fprintf(stderr, "vtl: %s\n", error.c_str());
     std::fprintf(stderr,
-                 "usage: vtl convert IN OUT [--format NAME] [--type N]\n"
-                 "       vtl convert FILE... --to NAME [-o DIR] [--type N]\n");
+                 "usage: vtl convert IN OUT [--format NAME] [--type N] [effects]\n"
+                 "       vtl convert FILE... --to NAME [-o DIR] [--type N] [effects]\n%s",
+                 effectUsage());
     return EXIT_USAGE;
 }
 
@@ -58,11 +65,30 @@ struct Outcome {
     std::string detail;
 };
 
-Outcome convertOne(const std::string& in, const std::string& out, const Format& format, int16_t type, Scratch& scratch)
+// Runs the effects in order, each one's destination the next one's source;
+// the work image file name of the result.
+Outcome applyEffects(const std::vector<EffectStep>& effects, std::string& work, Scratch& scratch)
+{
+    for (const EffectStep& e : effects) {
+        std::string next = scratch.newWorkName();
+        EffectResult r = runEffect(e, work, next);
+        if (r.status != 1) return {r.status, e.option + (r.note.empty() ? "" : ": " + r.note)};
+        if (!r.made) continue;
+        std::error_code ec;
+        std::filesystem::remove(work, ec);
+        work = next;
+    }
+    return {1, {}};
+}
+
+Outcome convertOne(const std::string& in, const std::string& out, const Format& format, int16_t type,
+                   const std::vector<EffectStep>& effects, Scratch& scratch)
 {
     std::string work = scratch.newWorkName();
     LoadResult loaded = loadImage(in, work, scratch);
     if (loaded.status != 1) return {loaded.status, loaded.note};
+    Outcome fx = applyEffects(effects, work, scratch);
+    if (fx.status != 1) return fx;
     SaveResult saved = saveImage(work, out, format, type);
     std::error_code ec;
     std::filesystem::remove(work, ec);
@@ -82,7 +108,7 @@ int single(const Options& o, Scratch& scratch)
                      o.format.empty() ? o.files[1].c_str() : o.format.c_str());
         return EXIT_USAGE;
     }
-    Outcome r = convertOne(o.files[0], o.files[1], *format, o.type, scratch);
+    Outcome r = convertOne(o.files[0], o.files[1], *format, o.type, o.effects, scratch);
     if (r.status == 1) return EXIT_OK;
     std::fprintf(stderr, "vtl: %s: %s\n", o.files[0].c_str(), failureText(r.status, r.detail).c_str());
     return r.status == ST_INTERRUPTED ? EXIT_INTERRUPTED : EXIT_FAILED;
@@ -97,7 +123,7 @@ int batch(const Options& o, Scratch& scratch)
     }
     std::error_code ec;
     if (!o.dir.empty() && !std::filesystem::is_directory(o.dir, ec)) {
-        std::fprintf(stderr, "vtl: %s: %s\n", o.dir.c_str(), statusText(-13));
+        std::fprintf(stderr, "vtl: %s: %s\n", o.dir.c_str(), statusText(-13).c_str());
         return EXIT_USAGE;
     }
     std::vector<std::string> failures;
@@ -111,7 +137,7 @@ int batch(const Options& o, Scratch& scratch)
         if (written.count(key))
             r.detail = target + " was written from " + written[key] + " in this run";
         else
-            r = convertOne(in, target, *format, o.type, scratch);
+            r = convertOne(in, target, *format, o.type, o.effects, scratch);
         if (r.status == 1) {
             written[key] = in;
             ++converted;
@@ -133,10 +159,10 @@ int batch(const Options& o, Scratch& scratch)
 int commandConvert(const std::vector<std::string>& args)
 {
     Options o;
-    if (!parse(args, o)) return usage();
+    if (!parse(args, o)) return usage(o.error);
     Scratch scratch;
     if (!scratch.ok()) {
-        std::fprintf(stderr, "vtl: %s\n", statusText(-2));
+        std::fprintf(stderr, "vtl: %s\n", statusText(-2).c_str());
         return EXIT_FAILED;
     }
     return o.to.empty() ? single(o, scratch) : batch(o, scratch);

@@ -28,7 +28,7 @@ int describe(const std::string& file, Scratch& scratch)
     }
     WorkImage w;
     if (!w.open(work)) {
-        std::fprintf(stderr, "vtl: %s: %s\n", file.c_str(), statusText(-3));
+        std::fprintf(stderr, "vtl: %s: %s\n", file.c_str(), statusText(-3).c_str());
         return EXIT_FAILED;
     }
     const IMAGEREC& rec = w.rec();
@@ -52,7 +52,7 @@ int commandInfo(const std::vector<std::string>& files)
     }
     Scratch scratch;
     if (!scratch.ok()) {
-        std::fprintf(stderr, "vtl: %s\n", statusText(-2));
+        std::fprintf(stderr, "vtl: %s\n", statusText(-2).c_str());
         return EXIT_FAILED;
     }
     int status = EXIT_OK;

@@ -214,7 +214,8 @@ SaveResult saveImage(const std::string& workName, const std::string& out, const 
         type = defaultSaveType(format, traits, out, r.lossy);
         if (type == 0) {
             r.status = -11;
-            r.note = std::string(format.name) + " holds palette images only; this one has true color";
+            r.note = std::string(format.name) +
+                     " holds palette images only; this one has true color: reduce it first (--reduce 256)";
             return r;
         }
     }
@@ -229,7 +230,8 @@ SaveResult saveImage(const std::string& workName, const std::string& out, const 
     // filter turns it into gray levels on its own.
     if (st && st->fetch == Fetch::palette && traits.pixelClass > CLASS_INDEX && std::string(format.name) != "bmp") {
         r.status = -11;
-        r.note = "save type " + std::to_string(type) + " needs a palette image; this one has true color";
+        r.note = "save type " + std::to_string(type) +
+                 " needs a palette image; this one has true color: reduce it first (--reduce 256)";
         return r;
     }
     Staging staging(out);

@@ -14,8 +14,8 @@ int usage()
     std::fprintf(stderr,
                  "usage: vtl formats\n"
                  "       vtl info FILE...\n"
-                 "       vtl convert IN OUT [--format NAME] [--type N]\n"
-                 "       vtl convert FILE... --to NAME [-o DIR] [--type N]\n");
+                 "       vtl convert IN OUT [--format NAME] [--type N] [effects]\n"
+                 "       vtl convert FILE... --to NAME [-o DIR] [--type N] [effects]\n");
     return vtl::EXIT_USAGE;
 }
 

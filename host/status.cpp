@@ -1,33 +1,37 @@
 #include "host/status.h"
 
+#include <string>
+
 #include "host/session.h"
+#include "platform/kernel/kernel.h"
+#include "platform/testing.h"
 
 namespace vtl {
 namespace {
 
-// The texts the system's error handler shows, by code -1 to -13.
-constexpr const char* texts[] = {
-    "File Not Found.",
-    "Can't Create File - Check Disk Space.",
-    "Can't Read File.",
-    "Can't Write to File.",
-    "Insufficient System Memory to Proceed.",
-    "File Incompatible with the Expected Format.",
-    "Color Palette File Not Found.",
-    "Bitmap Missing from File.",
-    "Preview Bitmap Missing from File.",
-    "File does not contain a Bitmap.",
-    "File contains an unsupported format.",
-    "File must be uncompressed prior to opening.",
-    "Path / Filename is invalid. Re-enter",
-};
+using ERRORMSGPROC = int16_t (*)(HWND, int16_t);
+
+// The system's error handler shows the text of a code in a message box; the
+// host takes that box's text for its own report.
+std::string errorText(int16_t code)
+{
+    static ERRORMSGPROC errorMsg = [] {
+        HINSTANCE h = LoadLibrary("VTLEFFCT.DLL");
+        return h < 32 ? nullptr : reinterpret_cast<ERRORMSGPROC>(GetProcAddress(h, "ERRORMSG"));
+    }();
+    if (!errorMsg) return "Error " + std::to_string(code) + ".";
+    vtlRecordMessages(true);
+    errorMsg(0, code);
+    auto shown = vtlTakeMessages();
+    vtlRecordMessages(false);
+    return shown.empty() ? "Unknown Error." : shown.back().text;
+}
 
 }  // namespace
 
-const char* statusText(int16_t code)
+std::string statusText(int16_t code)
 {
-    if (code <= -1 && code >= -13) return texts[-code - 1];
-    return "Unknown Error.";
+    return errorText(code);
 }
 
 std::string failureText(int16_t code, const std::string& detail)

@@ -5,7 +5,8 @@
 
 namespace vtl {
 
-const char* statusText(int16_t code);
+// The texts come from the system's error handler (ERRORMSG of VTLEFFCT).
+std::string statusText(int16_t code);
 // The text, with the host's own detail in parentheses when there is one.
 std::string failureText(int16_t code, const std::string& detail);
 

@@ -86,3 +86,4 @@ VTL_PLATFORM_CXX bool vtlWritePng(const char* path, uint16_t hwnd);
 // Where LoadLibrary looks for deliverables (default: the folder of the
 // platform library itself).
 VTL_PLATFORM_CXX void vtlSetModuleDir(const char* dir);
+VTL_PLATFORM_CXX std::string vtlModuleDir();

@@ -6,12 +6,13 @@
 
 #include "platform/kernel/kernel.h"
 #include "platform/state.h"
+#include "platform/testing.h"
 
 using vtlplatform::state;
 
 namespace {
 
-std::string moduleDir()
+std::string currentModuleDir()
 {
     auto& s = state();
     if (!s.moduleDir.empty()) return s.moduleDir;
@@ -54,7 +55,7 @@ HINSTANCE LoadLibrary(LPCSTR name)
             return h;
         }
     }
-    std::string path = moduleDir() + "/" + base + ".so";
+    std::string path = currentModuleDir() + "/" + base + ".so";
     void* dl = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!dl) return 2;
     uint16_t h = s.nextModule;
@@ -92,4 +93,9 @@ FARPROC GetProcAddress(HINSTANCE h, LPCSTR name)
 DWORD GetVersion()
 {
     return 0x0A03;  // 3.10
+}
+
+std::string vtlModuleDir()
+{
+    return currentModuleDir();
 }

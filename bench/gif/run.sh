@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Times GIF decoding and encoding by `vtl convert` through VTLGIF against
+# giflib's tools and ImageMagick on the same large 256-color image, in one
+# run: GIF to PPM (gif2rgb, convert), GIF to GIF plain and interlaced
+# (giftool, convert). Prints the median of several runs of each and the
+# ratio vtl / peer.
+# Usage: bench/gif/run.sh [build-folder]   (RUNS=5 SIZE=4000x3000)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+runs=${RUNS:-5}
+size=${SIZE:-4000x3000}
+width=${size%x*}
+height=${size#*x}
+im=convert-im6.q16
+
+if [ ! -x "$build/bin/vtl" ] || [ ! -x "$build/bin/mksamples" ] || [ ! -f "$build/bin/VTLGIF.so" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j 8 --target vtl mksamples VTLGIF >/dev/null
+fi
+vtl=$build/bin/vtl
+for tool in "$im" gif2rgb giftool; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The input, reduced to 256 colors and written by ImageMagick.
+"$build/bin/mksamples" --rgb "$width" "$height" "$work/picture.ppm"
+"$im" "$work/picture.ppm" -colors 256 GIF:"$work/pal8.gif"
+
+# Milliseconds one command takes.
+time_ms() {
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1 || { echo "bench: failed: $*" >&2; exit 1; }
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000000 ))
+}
+
+median() {
+  sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
+
+# bench NAME PEER-NAME "VTL COMMAND" "PEER COMMAND"
+bench() {
+  local name=$1 peer=$2 ours=$3 theirs=$4 i a b
+  a=$(for i in $(seq "$runs"); do time_ms bash -c "$ours"; done | median)
+  b=$(for i in $(seq "$runs"); do time_ms bash -c "$theirs"; done | median)
+  awk -v n="$name" -v p="$peer" -v a="$a" -v b="$b" \
+    'BEGIN { printf "%-22s %-12s %10d %10d %8.2f\n", n, p, a, b, (b > 0 ? a / b : 0) }'
+}
+
+w=$work
+echo "GIF through vtl convert against the peers, ${width}x${height}, 256 colors, median of $runs runs (ms)"
+printf "%-22s %-12s %10s %10s %8s\n" conversion peer vtl peer ratio
+bench "gif -> ppm (decode)" giflib "$vtl convert $w/pal8.gif $w/o.ppm" "gif2rgb -1 -o $w/p.rgb $w/pal8.gif"
+bench "gif -> ppm (decode)" imagemagick "$vtl convert $w/pal8.gif $w/o.ppm" "$im $w/pal8.gif PPM:$w/p.ppm"
+bench "gif -> gif" giflib "$vtl convert $w/pal8.gif $w/o.gif --type 1" "giftool <$w/pal8.gif >$w/p.gif"
+bench "gif -> gif" imagemagick "$vtl convert $w/pal8.gif $w/o.gif --type 1" "$im $w/pal8.gif GIF:$w/p.gif"
+bench "gif -> gif interlaced" imagemagick "$vtl convert $w/pal8.gif $w/o.gif --type 2" \
+  "$im $w/pal8.gif -interlace GIF GIF:$w/p.gif"
+ls -l "$w/pal8.gif" "$w/o.gif" "$w/p.gif" | awk '{ printf "%-40s %12d bytes\n", $NF, $5 }' | sed "s|$w/||"

@@ -1,0 +1,279 @@
+#include "host/effects.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "host/session.h"
+#include "image/vtlimage.h"
+#include "platform/platform.h"
+#include "platform/testing.h"
+
+namespace vtl {
+namespace {
+
+constexpr int16_t colorModeColor = 248;
+constexpr int16_t methodDiffuse = 251;
+
+struct ReduceName {
+    const char* name;
+    int16_t type;
+};
+constexpr ReduceName reduceTypes[] = {{"bw", 1},    {"16", 2},     {"256", 3},
+                                      {"gray2", 4}, {"gray16", 5}, {"gray256", 6}};
+constexpr ReduceName reduceMethods[] = {{"diffuse", 251}, {"dither", 252}, {"match", 253}};
+
+bool number(const std::string& s, long lo, long hi, int16_t& out)
+{
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end || v < lo || v > hi) return false;
+    out = int16_t(v);
+    return true;
+}
+
+bool parseSize(const std::string& s, EffectStep& e)
+{
+    if (!s.empty() && s.back() == '%') return number(s.substr(0, s.size() - 1), 1, 10000, e.percent);
+    size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    std::string w = s.substr(0, x), h = s.substr(x + 1);
+    if (w.empty() && h.empty()) return false;
+    return (w.empty() || number(w, 1, 32767, e.a)) && (h.empty() || number(h, 1, 32767, e.b));
+}
+
+bool parseReduce(const std::string& s, EffectStep& e)
+{
+    std::string type = s.substr(0, s.find(':'));
+    std::string method = s.find(':') == std::string::npos ? "diffuse" : s.substr(s.find(':') + 1);
+    e.a = e.b = 0;
+    for (const auto& t : reduceTypes)
+        if (type == t.name) e.a = t.type;
+    for (const auto& m : reduceMethods)
+        if (method == m.name) e.b = m.type;
+    return e.a && e.b;
+}
+
+bool parseAdjust(const std::string& s, EffectStep& e)
+{
+    size_t p1 = s.find(','), p2 = p1 == std::string::npos ? p1 : s.find(',', p1 + 1);
+    if (p2 == std::string::npos) return false;
+    return number(s.substr(0, p1), -100, 100, e.a) && number(s.substr(p1 + 1, p2 - p1 - 1), -100, 100, e.b) &&
+           number(s.substr(p2 + 1), -100, 100, e.c);
+}
+
+// The host window: the effect's progress drives the bar, its status text
+// names the step.
+std::unique_ptr<Progress> progress;
+
+LRESULT hostWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == FX_STATUS) {
+        progress.reset();
+        progress = std::make_unique<Progress>(reinterpret_cast<const char*>(lParam), 100);
+        return 0;
+    }
+    if (msg == FX_PROGRESS) {
+        if (progress) progress->step(wParam);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+HWND hostWindow()
+{
+    static HWND h = 0;
+    if (h && IsWindow(h)) return h;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = hostWindowProc;
+    wc.lpszClassName = "VtlHost";
+    RegisterClass(&wc);
+    h = CreateWindow("VtlHost", "vtl", WS_CAPTION, 0, 0, 640, 480, 0, 0, 0, nullptr);
+    return h;
+}
+
+// The settings block the host keeps for all effects of a run.
+FXSETTINGS& settings()
+{
+    static FXSETTINGS s = [] {
+        FXSETTINGS b{};
+        setFxSettingsWord(b, FXS_MAINTAINASPECT, 1);
+        setFxSettingsWord(b, FXS_REDUCEMETHOD, methodDiffuse);
+        return b;
+    }();
+    return s;
+}
+
+struct EffectProcs {
+    FXSETPARAMSPROC setParams = nullptr;
+    FXGETPARAMSPROC getParams = nullptr;
+    FXVALUESPROC setValues = nullptr;
+    FXSETBUFSPROC setBufs = nullptr;
+    FXSTEPPROC start = nullptr, next = nullptr, cancel = nullptr;
+};
+
+bool loadEffect(const char* deliverable, EffectProcs& p)
+{
+    HINSTANCE h = LoadLibrary((std::string(deliverable) + ".DLL").c_str());
+    if (h < 32) return false;
+    p.setParams = reinterpret_cast<FXSETPARAMSPROC>(GetProcAddress(h, "FXSETPARAMS"));
+    p.getParams = reinterpret_cast<FXGETPARAMSPROC>(GetProcAddress(h, "FXGETPARAMS"));
+    p.setValues = reinterpret_cast<FXVALUESPROC>(GetProcAddress(h, "FXSETVALUES"));
+    p.setBufs = reinterpret_cast<FXSETBUFSPROC>(GetProcAddress(h, "FXSETBUFS"));
+    p.start = reinterpret_cast<FXSTEPPROC>(GetProcAddress(h, "FXSTART"));
+    p.next = reinterpret_cast<FXSTEPPROC>(GetProcAddress(h, "FXNEXT"));
+    p.cancel = reinterpret_cast<FXSTEPPROC>(GetProcAddress(h, "FXCANCEL"));
+    return p.setParams && p.getParams && p.setValues && p.setBufs && p.start && p.next && p.cancel;
+}
+
+// The values record of a step for this source.
+FXVALUES valuesFor(const EffectStep& e, const IMAGEREC& src, int32_t& widest)
+{
+    FXVALUES v{};
+    widest = src.width;
+    switch (e.kind) {
+    case EffectStep::reduce:
+        v.words[0] = src.width;
+        v.words[1] = src.height;
+        v.words[2] = e.a;
+        v.words[3] = colorModeColor;
+        v.words[4] = e.b;
+        break;
+    case EffectStep::center:
+        v = {{e.a, e.b, src.xAspect, src.yAspect, 0}};
+        if (e.a > widest) widest = e.a;
+        break;
+    case EffectStep::resize: {
+        int32_t w = e.a, h = e.b;
+        if (e.percent) {
+            w = int32_t(src.width) * e.percent / 100;
+            h = int32_t(src.height) * e.percent / 100;
+        } else if (!w) {
+            w = (int32_t(h) * src.width + src.height / 2) / src.height;
+        } else if (!h) {
+            h = (int32_t(w) * src.height + src.width / 2) / src.width;
+        }
+        w = w < 1 ? 1 : w > 32767 ? 32767 : w;
+        h = h < 1 ? 1 : h > 32767 ? 32767 : h;
+        v = {{int16_t(w), int16_t(h), 0, colorModeColor, int16_t(fxSettingsWord(settings(), FXS_REDUCEMETHOD))}};
+        if (w > widest) widest = w;
+        break;
+    }
+    case EffectStep::adjust: v = {{e.a, e.b, e.c, 0, 0}}; break;
+    case EffectStep::invert: break;
+    }
+    return v;
+}
+
+void drainMessages()
+{
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+}
+
+}  // namespace
+
+bool parseEffectOption(const std::vector<std::string>& args, size_t& i, std::vector<EffectStep>& steps,
+                       std::string& error)
+{
+    const std::string& a = args[i];
+    EffectStep e{a, "", EffectStep::invert};
+    if (a == "--invert") {
+        e.deliverable = "VTLINV";
+        steps.push_back(e);
+        return true;
+    }
+    struct Valued {
+        const char* option;
+        const char* deliverable;
+        EffectStep::Kind kind;
+        bool (*parse)(const std::string&, EffectStep&);
+    };
+    static constexpr Valued valued[] = {
+        {"--reduce", "VTLRED", EffectStep::reduce, parseReduce},
+        {"--center", "VTLCEN", EffectStep::center, parseSize},
+        {"--resize", "VTLSIZE", EffectStep::resize, parseSize},
+        {"--adjust", "VTLBCC", EffectStep::adjust, parseAdjust},
+    };
+    for (const auto& v : valued) {
+        if (a != v.option) continue;
+        e.deliverable = v.deliverable;
+        e.kind = v.kind;
+        if (i + 1 >= args.size() || !v.parse(args[i + 1], e) ||
+            (v.kind == EffectStep::center && (e.a == 0 || e.b == 0 || e.percent))) {
+            error = a + ": bad value" + (i + 1 < args.size() ? " '" + args[i + 1] + "'" : "");
+            return true;
+        }
+        e.option = a + " " + args[++i];
+        steps.push_back(e);
+        return true;
+    }
+    return false;
+}
+
+EffectResult runEffect(const EffectStep& step, const std::string& source, const std::string& dest)
+{
+    EffectResult r;
+    EffectProcs fx;
+    if (!loadEffect(step.deliverable, fx)) {
+        r.status = -11;
+        r.note = std::string(step.deliverable) + " is not installed";
+        return r;
+    }
+    uint8_t palette[768];
+    uint16_t table16[256];
+    IMAGEREC src{};
+    src.palette = palette;
+    src.colorTable16 = table16;
+    if (!OPENIMAGE(&src, source.c_str())) {
+        r.status = -3;
+        return r;
+    }
+    SETCOLORLEVEL(&src);
+    int32_t widest = 0;
+    FXVALUES values = valuesFor(step, src, widest);
+    size_t lineBytes = size_t(widest > 4096 ? widest : 4096) * 3 + 64;
+    std::vector<uint8_t> line1(lineBytes), line2(lineBytes), conv(lineBytes), tables(FX_TABLE_BYTES);
+    std::vector<uint8_t> srcLine(lineBytes);
+    src.lineBuffer = srcLine.data();
+    std::string dataDir = (std::filesystem::path(vtlModuleDir()).parent_path() / "data").string() + "/";
+
+    fx.setParams(hostWindow(), 0, &src, &settings(), dest.c_str());
+    if (step.kind != EffectStep::invert) fx.setValues(&values);
+    fx.setBufs(line1.data(), line2.data(), conv.data(), tables.data(), dataDir.c_str());
+    int16_t s = fx.start();
+    if (s == 2) {
+        r.made = false;
+    } else if (s == 1) {
+        while (s == 1 && !interrupted()) s = fx.next();
+        if (s == 1) s = ST_INTERRUPTED;
+        if (s != 2) fx.cancel();
+    } else {
+        // A start that failed may have left its destination open.
+        fx.cancel();
+    }
+    fx.getParams(&settings());
+    CLOSEIMAGE(&src);
+    drainMessages();
+    progress.reset();
+    if (s != 1 && s != 2) {
+        std::error_code ec;
+        std::filesystem::remove(dest, ec);
+        r.status = s == 0 ? -4 : s;
+    }
+    return r;
+}
+
+const char* effectUsage()
+{
+    return "effects (run in the order given):\n"
+           "  --invert                 the negative\n"
+           "  --reduce TYPE[:METHOD]   TYPE bw 16 256 gray2 gray16 gray256, METHOD diffuse dither match\n"
+           "  --center WxH             on a canvas of that size\n"
+           "  --resize WxH|Wx|xH|N%    to a new size (one side given keeps the proportions)\n"
+           "  --adjust B,C,S           brightness, contrast, color content, each -100..100\n";
+}
+
+}  // namespace vtl

@@ -1,0 +1,39 @@
+// Effects run between load and save, the way a host drives them: the source
+// record opened, parameters, values, buffers, then the steps, with the
+// host window receiving the effect's notifications.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "effects/common/fxexports.h"
+
+namespace vtl {
+
+// One effect option as given on the command line.
+struct EffectStep {
+    std::string option;       // as given, for messages
+    const char* deliverable;  // VTLINV, VTLRED, ...
+    enum Kind { invert, reduce, center, resize, adjust } kind;
+    int16_t a = 0, b = 0, c = 0;  // the option's numbers
+    int16_t percent = 0;          // resize by percent
+};
+
+// Reads an effect option at args[i] (and its value); false when args[i] is
+// none. On a malformed value, error is set.
+bool parseEffectOption(const std::vector<std::string>& args, size_t& i, std::vector<EffectStep>& steps,
+                       std::string& error);
+
+struct EffectResult {
+    int16_t status = 1;   // 1 done, or a status code
+    bool made = true;     // false: the effect had nothing to do, dest not made
+    std::string note;
+};
+
+// Runs one effect from the work image file source into dest.
+EffectResult runEffect(const EffectStep& step, const std::string& source, const std::string& dest);
+
+// The usage lines of the effect options.
+const char* effectUsage();
+
+}  // namespace vtl

@@ -1,0 +1,94 @@
+// Effects run by vtl between load and save.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/host/hostrun.h"
+
+using namespace vtltest;
+using namespace hosttest;
+
+namespace {
+
+// The bundled samples: one of each class the host imports.
+const char* const samples[] = {"mono-61x43.pbm", "colors16-77x51.png", "colors256-129x97.png", "gray-101x67.pgm",
+                               "rgb-143x89.ppm"};
+
+std::string sample(const char* name)
+{
+    return binDir() + "/../samples/" + name;
+}
+
+TEST(HostEffects, InvertingTwiceGivesTheImageBack)
+{
+    if (!haveDeliverable("VTLINV") || !haveDeliverable("VTLVTG")) GTEST_SKIP() << "effect or VTG missing";
+    TempDir dir;
+    for (const char* s : samples) {
+        // VTG keeps class, indices and palette as they are: equal files mean
+        // equal images.
+        ASSERT_EQ(vtl({"convert", sample(s), dir.path("plain.vtg")}).status, 0) << s;
+        RunResult r = vtl({"convert", sample(s), dir.path("twice.vtg"), "--invert", "--invert"});
+        ASSERT_EQ(r.status, 0) << s << ": " << r.err;
+        EXPECT_EQ(readFile(dir.path("twice.vtg")), readFile(dir.path("plain.vtg"))) << s;
+        ASSERT_EQ(vtl({"convert", sample(s), dir.path("once.vtg"), "--invert"}).status, 0) << s;
+        EXPECT_NE(readFile(dir.path("once.vtg")), readFile(dir.path("plain.vtg"))) << s;
+    }
+}
+
+TEST(HostEffects, InvertGivesTheNegative)
+{
+    if (!haveDeliverable("VTLINV")) GTEST_SKIP() << "effect missing";
+    TempDir dir;
+    ASSERT_EQ(vtl({"convert", sample("rgb-143x89.ppm"), dir.path("neg.ppm"), "--invert"}).status, 0);
+    Picture src, neg;
+    ASSERT_TRUE(parsePnm(readFile(sample("rgb-143x89.ppm")), src));
+    ASSERT_TRUE(parsePnm(readFile(dir.path("neg.ppm")), neg));
+    ASSERT_EQ(neg.samples.size(), src.samples.size());
+    for (size_t i = 0; i < src.samples.size(); ++i) ASSERT_EQ(neg.samples[i], 255 - src.samples[i]) << i;
+}
+
+TEST(HostEffects, ReduceLetsTrueColorIntoPaletteFormats)
+{
+    if (!haveDeliverable("VTLRED") || !haveDeliverable("VTLGIF")) GTEST_SKIP() << "effect or GIF missing";
+    TempDir dir;
+    RunResult refused = vtl({"convert", sample("rgb-143x89.ppm"), dir.path("a.gif")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("reduce it first"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fileExists(dir.path("a.gif")));
+    for (const char* how : {"256", "16:dither", "bw:match", "gray256"}) {
+        RunResult r = vtl({"convert", sample("rgb-143x89.ppm"), dir.path("a.gif"), "--reduce", how});
+        EXPECT_EQ(r.status, 0) << how << ": " << r.err;
+        RunResult info = vtl({"info", dir.path("a.gif")});
+        EXPECT_EQ(infoValue(out(info), "width"), "143") << how;
+    }
+}
+
+TEST(HostEffects, ChainsRunInOrder)
+{
+    if (!haveDeliverable("VTLCEN") || !haveDeliverable("VTLINV")) GTEST_SKIP() << "effects missing";
+    TempDir dir;
+    // Centering on a white canvas, then inverting: the margins end black.
+    RunResult r = vtl({"convert", sample("gray-101x67.pgm"), dir.path("c.pgm"), "--center", "121x80", "--invert"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Picture p;
+    ASSERT_TRUE(parsePnm(readFile(dir.path("c.pgm")), p));
+    EXPECT_EQ(p.width, 121);
+    EXPECT_EQ(p.height, 80);
+    EXPECT_EQ(p.at(0, 0, 0), 0);
+    EXPECT_EQ(p.at(120, 79, 0), 0);
+}
+
+TEST(HostEffects, BadEffectValuesAreUsageErrors)
+{
+    const std::vector<std::string> cases[] = {
+        {"--reduce", "17"}, {"--reduce", "256:blur"}, {"--center", "10"}, {"--center", "50%"},
+        {"--resize", "x"},  {"--adjust", "1,2"},      {"--adjust", "0,0,101"}, {"--reduce"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"convert", sample("rgb-143x89.ppm"), "/tmp/never.png"};
+        args.insert(args.end(), c.begin(), c.end());
+        EXPECT_EQ(vtl(args).status, 2) << c[0] << (c.size() > 1 ? " " + c[1] : "");
+    }
+}
+
+}  // namespace
