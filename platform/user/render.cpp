@@ -59,10 +59,30 @@ std::string visibleText(const std::string& text, int* underline)
     return out;
 }
 
+// Glyphs are drawn proportionally, as the dialog font is: each takes its
+// inked columns and one column of space; a blank takes three.
+struct GlyphSpan {
+    int left;
+    int advance;
+};
+
+GlyphSpan spanOf(unsigned char ch)
+{
+    if (ch < 33 || ch > 126) return {0, 3};
+    const uint8_t* g = fontGlyphs[ch - 32];
+    uint8_t all = 0;
+    for (int row = 0; row < 7; ++row) all |= g[row];
+    int left = 0, right = 4;
+    while (left < 4 && !(all & (0x10 >> left))) ++left;
+    while (right > left && !(all & (0x10 >> right))) --right;
+    return {left, right - left + 2};
+}
+
 int textWidth(const std::string& text)
 {
-    int u;
-    return int(visibleText(text, &u).size()) * fontCellWidth;
+    int u, w = 0;
+    for (char ch : visibleText(text, &u)) w += spanOf(static_cast<unsigned char>(ch)).advance;
+    return w;
 }
 
 void drawText(int x, int y, const std::string& text, COLORREF c)
@@ -71,15 +91,16 @@ void drawText(int x, int y, const std::string& text, COLORREF c)
     std::string t = visibleText(text, &underline);
     for (size_t i = 0; i < t.size(); ++i) {
         unsigned char ch = static_cast<unsigned char>(t[i]);
-        int cx = x + int(i) * fontCellWidth;
-        if (ch >= 32 && ch < 127) {
+        GlyphSpan span = spanOf(ch);
+        if (ch >= 33 && ch < 127) {
             const uint8_t* g = fontGlyphs[ch - 32];
             for (int row = 0; row < 7; ++row)
-                for (int col = 0; col < 5; ++col)
-                    if (g[row] & (0x10 >> col)) plot(cx + col, y + fontGlyphTop + row, c);
+                for (int col = span.left; col < 5; ++col)
+                    if (g[row] & (0x10 >> col)) plot(x + col - span.left, y + fontGlyphTop + row, c);
         }
         if (int(i) == underline)
-            for (int col = 0; col < 5; ++col) plot(cx + col, y + fontGlyphTop + 8, c);
+            for (int col = 0; col < span.advance - 1; ++col) plot(x + col, y + fontGlyphTop + 8, c);
+        x += span.advance;
     }
 }
 
@@ -132,8 +153,7 @@ void drawButton(const Window& w, const RECT& r, bool focused)
         RECT label{int16_t(r.left + 16), r.top, r.right, r.bottom};
         placeText(label, w.text, 0, ink);
         if (focused) {
-            int u;
-            int tw = int(visibleText(w.text, &u).size()) * fontCellWidth;
+            int tw = textWidth(w.text);
             frame({int16_t(label.left - 1), int16_t((r.top + r.bottom) / 2 - 7), int16_t(label.left + tw + 1),
                    int16_t((r.top + r.bottom) / 2 + 7)},
                   black, true);
@@ -153,6 +173,34 @@ void drawButton(const Window& w, const RECT& r, bool focused)
     }
 }
 
+// An arrow button with its triangle pointing left (dir -1) or right (1).
+void drawArrow(const RECT& box, int dir, COLORREF ink)
+{
+    fill(box, face);
+    frame(box, black);
+    int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+    int size = (box.bottom - box.top) / 4;
+    for (int i = 0; i <= size; ++i)
+        for (int dy = -i; dy <= i; ++dy) plot(cx + dir * (size / 2 - i), cy + dy, ink);
+}
+
+void drawScrollBar(const Window& w, const RECT& r, bool focused)
+{
+    COLORREF ink = w.enabled ? black : shadow;
+    ScrollLayout l = scrollLayout(w);
+    fill(r, RGB(224, 224, 224));
+    frame(r, black);
+    drawArrow({r.left, r.top, int16_t(r.left + l.arrow), r.bottom}, -1, ink);
+    drawArrow({int16_t(r.right - l.arrow), r.top, r.right, r.bottom}, 1, ink);
+    if (l.thumbWidth <= 0 || !w.enabled) return;
+    RECT thumb{int16_t(r.left + l.thumbLeft), r.top, int16_t(r.left + l.thumbLeft + l.thumbWidth), r.bottom};
+    fill(thumb, face);
+    frame(thumb, black);
+    if (focused)
+        frame({int16_t(thumb.left + 2), int16_t(thumb.top + 2), int16_t(thumb.right - 2), int16_t(thumb.bottom - 2)},
+              black, true);
+}
+
 void drawControl(HWND h, const Window& w)
 {
     const RECT& r = w.rect;
@@ -168,7 +216,7 @@ void drawControl(HWND h, const Window& w)
         RECT inner{int16_t(r.left + 3), r.top, r.right, r.bottom};
         placeText(inner, w.text, 0, ink);
         if (focused) {
-            int x = inner.left + int(w.text.size()) * fontCellWidth;
+            int x = inner.left + textWidth(w.text);
             for (int y = r.top + 3; y < r.bottom - 3; ++y) plot(x, y, black);
         }
     } else if (w.className == "LISTBOX") {
@@ -183,8 +231,7 @@ void drawControl(HWND h, const Window& w)
             drawText(r.left + 3, y, w.items[i], sel ? white : ink);
         }
     } else if (w.className == "SCROLLBAR") {
-        fill(r, face);
-        frame(r, black);
+        drawScrollBar(w, r, focused);
     }
 }
 
