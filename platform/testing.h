@@ -56,6 +56,11 @@ VTL_PLATFORM_CXX void vtlClick(uint16_t dialog, int16_t id);
 VTL_PLATFORM_CXX void vtlTypeInto(uint16_t dialog, int16_t id, const char* text);
 VTL_PLATFORM_CXX void vtlPressKey(uint16_t virtualKey, bool shift = false);
 VTL_PLATFORM_CXX void vtlTypeChars(const char* text);
+// What a person does with scroll bar control `id` to give its parent the
+// scroll code: a click on an arrow or beside the thumb (Page Up or Page Down
+// when the thumb leaves no room there), Home or End for the ends, and for
+// the thumb codes a drag of the thumb to where it stands nearest to pos.
+VTL_PLATFORM_CXX void vtlScroll(uint16_t dialog, int16_t id, uint16_t code, int16_t pos = 0);
 
 // The virtual display. Setting it clears the screen to black.
 struct DisplayConfig {

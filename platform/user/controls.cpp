@@ -188,7 +188,7 @@ WNDPROC builtinClassProc(const std::string& cls)
     if (cls == "BUTTON") return buttonProc;
     if (cls == "EDIT") return editProc;
     if (cls == "LISTBOX") return listProc;
-    if (cls == "SCROLLBAR") return staticProc;
+    if (cls == "SCROLLBAR") return scrollBarProc;
     return nullptr;
 }
 

@@ -99,7 +99,7 @@ constexpr DWORD WS_CAPTION = 0x00C00000;
 constexpr DWORD WS_BORDER = 0x00800000;
 
 VTL_PLATFORM_API BOOL RegisterClass(const WNDCLASS* wc);
-// Built-in classes: "STATIC", "LISTBOX", "BUTTON", "EDIT". For a child the
+// Built-in classes: "STATIC", "LISTBOX", "BUTTON", "EDIT", "SCROLLBAR". For a child the
 // menu argument is its control id.
 VTL_PLATFORM_API HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int16_t x, int16_t y,
                                    int16_t width, int16_t height, HWND parent, HMENU menu, HINSTANCE instance,
@@ -162,6 +162,28 @@ VTL_PLATFORM_API BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UI
 VTL_PLATFORM_API BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last);
 VTL_PLATFORM_API BOOL TranslateMessage(const MSG* msg);
 VTL_PLATFORM_API LRESULT DispatchMessage(const MSG* msg);
+
+// Scroll bars: a window's own (SB_HORZ, SB_VERT) or a scroll bar control
+// (SB_CTL). A control tells its parent what the person did with WM_HSCROLL,
+// wParam one of the codes below, lParam MAKELPARAM(position, control); the
+// parent moves the thumb itself with SetScrollPos.
+constexpr int16_t SB_HORZ = 0;
+constexpr int16_t SB_VERT = 1;
+constexpr int16_t SB_CTL = 2;
+constexpr WORD SB_LINELEFT = 0;
+constexpr WORD SB_LINERIGHT = 1;
+constexpr WORD SB_PAGELEFT = 2;
+constexpr WORD SB_PAGERIGHT = 3;
+constexpr WORD SB_THUMBPOSITION = 4;
+constexpr WORD SB_THUMBTRACK = 5;
+constexpr WORD SB_LEFT = 6;
+constexpr WORD SB_RIGHT = 7;
+constexpr WORD SB_ENDSCROLL = 8;
+// Returns the previous position; the new one is kept within the range.
+VTL_PLATFORM_API int16_t SetScrollPos(HWND hwnd, int16_t bar, int16_t pos, BOOL redraw);
+VTL_PLATFORM_API int16_t GetScrollPos(HWND hwnd, int16_t bar);
+VTL_PLATFORM_API void SetScrollRange(HWND hwnd, int16_t bar, int16_t minPos, int16_t maxPos, BOOL redraw);
+VTL_PLATFORM_API void GetScrollRange(HWND hwnd, int16_t bar, int16_t* minPos, int16_t* maxPos);
 
 // Menus.
 constexpr UINT MF_BYCOMMAND = 0x0000;

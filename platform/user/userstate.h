@@ -29,6 +29,15 @@ struct Window {
     // Buttons: check state; edits: whether typing replaces all the text.
     int16_t check = 0;
     bool selectAll = false;
+    // Scroll bars: the window's own horizontal and vertical ones and, for a
+    // scroll bar control, its own; a control's press and thumb drag.
+    struct ScrollBar {
+        int16_t minPos = 0, maxPos = 0, pos = 0;
+    };
+    ScrollBar scroll[3];
+    bool pressed = false;
+    bool thumbDragged = false;
+    int16_t grabOffset = 0;
     // Dialogs.
     bool isDialog = false;
     using DialogProc = int16_t (*)(HWND, UINT, WPARAM, LPARAM);
@@ -66,6 +75,16 @@ void copyText(const std::string& text, LPSTR buffer, int16_t size, LRESULT* leng
 // The procedure of a built-in control class (upper-case name), or null.
 WNDPROC builtinClassProc(const std::string& cls);
 Window* windowOf(HWND hwnd);
+// A horizontal scroll bar control: its procedure and where its parts lie, in
+// pixels from its left edge (arrows at both ends, the thumb between them).
+LRESULT scrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+struct ScrollLayout {
+    int16_t arrow;       // width of each arrow button
+    int16_t thumbLeft;   // the thumb's left edge
+    int16_t thumbWidth;
+    int16_t travel;      // pixels the thumb's left edge can move
+};
+ScrollLayout scrollLayout(const Window& w);
 Menu* menuOf(HMENU menu);
 
 }  // namespace vtlplatform
