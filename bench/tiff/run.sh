@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Times TIFF decoding and encoding by `vtl convert` through VTLTIF against
+# libtiff's tiffcp doing the same work on the same files, in one run: LZW,
+# PackBits and fax-coded files decoded to uncompressed pixels, and
+# uncompressed pixels coded with LZW, PackBits and one-dimensional fax codes.
+# Prints the median of several runs of each and the ratio vtl / tiffcp.
+# Usage: bench/tiff/run.sh [build-folder]   (RUNS=5 SIZE=4000x3000)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+runs=${RUNS:-5}
+size=${SIZE:-4000x3000}
+width=${size%x*}
+height=${size#*x}
+im=convert-im6.q16
+
+if [ ! -x "$build/bin/vtl" ] || [ ! -x "$build/bin/mksamples" ] || [ ! -f "$build/bin/VTLTIF.so" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j 8 --target vtl mksamples VTLTIF >/dev/null
+fi
+vtl=$build/bin/vtl
+for tool in "$im" tiffcp pnmtotiff; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+w=$work
+
+# The inputs: one RGB picture and its black-and-white form, as PNM, as
+# uncompressed TIFF and in each coding.
+"$build/bin/mksamples" --rgb "$width" "$height" "$w/rgb.ppm"
+"$im" "$w/rgb.ppm" -colorspace gray -threshold 50% "$w/bw.pbm"
+pnmtotiff -truecolor "$w/rgb.ppm" >"$w/rgb.tif"
+pnmtotiff -minisblack "$w/bw.pbm" >"$w/bw.tif"
+tiffcp -c lzw "$w/rgb.tif" "$w/rgb-lzw.tif"
+tiffcp -c packbits "$w/rgb.tif" "$w/rgb-packbits.tif"
+tiffcp -c g3:1d "$w/bw.tif" "$w/bw-g3.tif"
+
+# Milliseconds one command takes.
+time_ms() {
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1 || { echo "bench: failed: $*" >&2; exit 1; }
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000000 ))
+}
+
+median() {
+  sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
+
+# bench NAME "VTL COMMAND" "TIFFCP COMMAND"
+bench() {
+  local name=$1 ours=$2 theirs=$3 i a b
+  a=$(for i in $(seq "$runs"); do time_ms bash -c "$ours"; done | median)
+  b=$(for i in $(seq "$runs"); do time_ms bash -c "$theirs"; done | median)
+  awk -v n="$name" -v a="$a" -v b="$b" 'BEGIN { printf "%-24s %10d %10d %8.2f\n", n, a, b, (b > 0 ? a / b : 0) }'
+}
+
+echo "TIFF through vtl convert against tiffcp, ${width}x${height}, median of $runs runs (ms)"
+printf "%-24s %10s %10s %8s\n" work vtl tiffcp ratio
+bench "decode lzw (rgb)" "$vtl convert $w/rgb-lzw.tif $w/o.ppm" "tiffcp -c none $w/rgb-lzw.tif $w/p.tif"
+bench "decode packbits (rgb)" "$vtl convert $w/rgb-packbits.tif $w/o.ppm" "tiffcp -c none $w/rgb-packbits.tif $w/p.tif"
+bench "decode g3 1-d (1 bit)" "$vtl convert $w/bw-g3.tif $w/o.pbm" "tiffcp -c none $w/bw-g3.tif $w/p.tif"
+bench "encode lzw (rgb)" "$vtl convert $w/rgb.ppm $w/o.tif --type 12" "tiffcp -c lzw $w/rgb.tif $w/p.tif"
+bench "encode packbits (1 bit)" "$vtl convert $w/bw.pbm $w/o.tif --type 1" "tiffcp -c packbits $w/bw.tif $w/p.tif"
+bench "encode fax (1 bit)" "$vtl convert $w/bw.pbm $w/o.tif --type 3" "tiffcp -c g3:1d $w/bw.tif $w/p.tif"

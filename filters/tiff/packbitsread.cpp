@@ -1,0 +1,28 @@
+// PackBits rows: a count byte n, then n + 1 literal bytes (n 0..127) or one
+// byte repeated 257 - n times (n 129..255); 128 is nothing.
+#include <cstring>
+
+#include "filters/tiff/tiffread.h"
+
+bool PACKBITSROW()
+{
+    uint8_t* out = rd.row;
+    uint32_t done = 0, want = rd.codedBytes;
+    while (done < want) {
+        uint8_t n;
+        if (!stripByte(n)) return SETSTATUS(ST_BADFORMAT) != 0;
+        if (n == 128) continue;
+        uint32_t count = n < 128 ? n + 1u : 257u - n;
+        // A run may cross the end of the row: its tail goes into the spare
+        // bytes (at most 128 of them) and is dropped.
+        if (n < 128) {
+            if (stripBytes(out + done, count) != count) return SETSTATUS(ST_BADFORMAT) != 0;
+        } else {
+            uint8_t b;
+            if (!stripByte(b)) return SETSTATUS(ST_BADFORMAT) != 0;
+            std::memset(out + done, b, count);
+        }
+        done += count;
+    }
+    return true;
+}

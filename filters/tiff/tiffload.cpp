@@ -1,0 +1,116 @@
+// BEGINLOAD, LOADLINE and ENDLOAD: strips, the coded byte stream, and the
+// widening of odd sample sizes and horizontal differencing after decoding.
+#include <cstring>
+
+#include "filters/tiff/tiffread.h"
+
+namespace {
+
+// Large enough that most strips are read in a few calls.
+constexpr uint16_t READ_BUFFER_SIZE = 32768;
+
+bool startStrip()
+{
+    int64_t at = int64_t(rd.base) + rd.stripOffsets[rd.strip];
+    if (at > INT32_MAX || !READAT(int32_t(at))) return SETSTATUS(ST_BADFORMAT) != 0;
+    // A zero count says nothing; the file's end bounds the strip then.
+    rd.stripLeft = rd.stripBytes && rd.stripBytes[rd.strip] != 0 ? rd.stripBytes[rd.strip] : 0xFFFFFFFF;
+    rd.bitAcc = 0;
+    rd.bitCount = 0;
+    rd.padBits = 0;
+    return true;
+}
+
+bool copyRow()
+{
+    if (stripBytes(rd.row, rd.codedBytes) != rd.codedBytes) return SETSTATUS(ST_BADFORMAT) != 0;
+    return true;
+}
+
+void undoDifferencing()
+{
+    uint32_t n = rd.samples;
+    uint8_t* p = rd.row;
+    for (uint32_t i = n; i < rd.rowBytes; ++i) p[i] = uint8_t(p[i] + p[i - n]);
+}
+
+// Samples of 2, 3, 5, 6 and 7 bits, packed from the most significant bit,
+// become one nibble or one byte each.
+void unpackSamples(uint8_t* out)
+{
+    uint32_t bps = rd.bits[0];
+    uint32_t bit = 0;
+    bool nibbles = fs.filterImage.pixelClass == CLASS_NIBBLE;
+    if (nibbles) std::memset(out, 0, rd.lineBytes);
+    for (uint32_t x = 0; x < rd.width; ++x, bit += bps) {
+        uint32_t pair = uint32_t(rd.row[bit >> 3]) << 8 | (((bit >> 3) + 1 < rd.rowBytes) ? rd.row[(bit >> 3) + 1] : 0);
+        uint8_t v = uint8_t((pair >> (16 - (bit & 7) - bps)) & ((1u << bps) - 1));
+        if (nibbles)
+            out[x >> 1] = uint8_t(out[x >> 1] | (x & 1 ? v : v << 4));
+        else
+            out[x] = v;
+    }
+}
+
+}  // namespace
+
+uint32_t stripBytes(uint8_t* dest, uint32_t n)
+{
+    uint32_t got = 0;
+    while (got < n && rd.stripLeft > 0) {
+        if (fs.readPos >= fs.readValid && !READAHEAD(1)) break;
+        uint32_t take = uint32_t(fs.readValid - fs.readPos);
+        if (take > n - got) take = n - got;
+        if (take > rd.stripLeft) take = rd.stripLeft;
+        std::memcpy(dest + got, fs.readBuffer + fs.readPos, take);
+        if (rd.fillOrder != 1)
+            for (uint32_t i = 0; i < take; ++i) dest[got + i] = reversedBits.v[dest[got + i]];
+        fs.readPos = uint16_t(fs.readPos + take);
+        rd.stripLeft -= take;
+        got += take;
+    }
+    return got;
+}
+
+int16_t BEGINLOAD()
+{
+    rd.strip = 0;
+    rd.rowInStrip = 0;
+    if (rd.compression == COMP_LZW && !LZWSTART()) return 0;
+    if (fs.readBufferSize < READ_BUFFER_SIZE && !SETREADBUFFER(READ_BUFFER_SIZE)) return SETSTATUS(ST_NOMEMORY);
+    // The spare bytes take a PackBits run that crosses the end of a row.
+    if (!SETWRITEBUFFER(uint16_t(rd.codedBytes + 256))) return SETSTATUS(ST_NOMEMORY);
+    rd.row = fs.writeBuffer;
+    return 1;
+}
+
+int16_t LOADLINE()
+{
+    if (rd.rowInStrip >= rd.rowsPerStrip) {
+        ++rd.strip;
+        rd.rowInStrip = 0;
+        if (rd.strip >= rd.strips) return SETSTATUS(ST_BADFORMAT);
+    }
+    bool first = rd.rowInStrip == 0;
+    if (first && !startStrip()) return 0;
+    bool decoded;
+    switch (rd.compression) {
+    case COMP_LZW: decoded = LZWROW(first); break;
+    case COMP_PACKBITS: decoded = PACKBITSROW(); break;
+    case COMP_FAX_MH: case COMP_FAX_G3: decoded = FAXROW(); break;
+    default: decoded = copyRow(); break;
+    }
+    if (!decoded) return 0;
+    if (rd.compression == COMP_LZW && rd.predictor == 2) undoDifferencing();
+    uint8_t* line = rd.row;
+    if (rd.unpack) {
+        line = fs.filterImage.lineBuffer;
+        unpackSamples(line);
+    }
+    if (!STOREIMAGELINE(&fs.filterImage, line, int16_t(fs.lineCounter), fs.filterImage.pixelClass))
+        return SETSTATUS(ST_NOWRITE);
+    ++rd.rowInStrip;
+    return 1;
+}
+
+int16_t ENDLOAD() { return 1; }

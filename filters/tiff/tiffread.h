@@ -1,0 +1,87 @@
+// The reader's state between the hooks and the decoders that share it.
+#pragma once
+#include <cstdint>
+
+#include "filters/common/framework.h"
+
+// Compressions.
+constexpr uint16_t COMP_NONE = 1;
+constexpr uint16_t COMP_FAX_MH = 2;
+constexpr uint16_t COMP_FAX_G3 = 3;
+constexpr uint16_t COMP_LZW = 5;
+constexpr uint16_t COMP_WORDALIGNED = 32771;
+constexpr uint16_t COMP_PACKBITS = 32773;
+
+// A height fits 16 bits, so no image needs more strips than this.
+constexpr uint32_t MAX_STRIPS = 32768;
+
+struct TIFFREADER {
+    // From the directory.
+    bool bigEndian;
+    int32_t base;
+    uint32_t width;
+    uint32_t height;
+    uint16_t bits[4];
+    uint16_t compression;
+    uint16_t photometric;
+    uint16_t fillOrder;
+    uint16_t samples;
+    uint16_t planar;
+    uint16_t predictor;
+    uint32_t rowsPerStrip;
+    uint32_t group3;
+    uint32_t strips;        // strips the height needs
+    uint32_t* stripOffsets; // strips entries
+    uint32_t* stripBytes;   // strips entries, or null when not usable
+
+    // Line geometry: the coded row as the file holds it, and the stored line.
+    uint32_t codedBytes;    // bytes a decoder produces per row (padding included)
+    uint32_t rowBytes;      // of them, the row's sample bytes
+    uint32_t lineBytes;     // bytes of a line in the pixel class
+    bool unpack;            // samples of 2, 3, 5, 6 or 7 bits widen to the class
+
+    // Progress.
+    uint32_t strip;
+    uint32_t rowInStrip;
+    uint32_t stripLeft;     // coded bytes left in the current strip
+    uint8_t* row;           // coded row buffer (codedBytes + spare)
+
+    // Bit reader: bits taken from the most significant end of bitAcc.
+    uint32_t bitAcc;
+    int32_t bitCount;
+    int32_t padBits;        // zero bits added after the data ran out
+};
+
+extern TIFFREADER rd;
+
+// FillOrder 2 stores the first pixel in the least significant bit.
+inline constexpr auto reversedBits = [] {
+    struct { uint8_t v[256]; } t{};
+    for (int i = 0; i < 256; ++i) {
+        int r = 0;
+        for (int b = 0; b < 8; ++b) r |= ((i >> b) & 1) << (7 - b);
+        t.v[i] = uint8_t(r);
+    }
+    return t;
+}();
+
+// The next byte of the current strip, in most-significant-first bit order;
+// false at the end of the strip or the file.
+inline bool stripByte(uint8_t& b)
+{
+    if (rd.stripLeft == 0) return false;
+    if (fs.readPos >= fs.readValid && !READAHEAD(1)) return false;
+    b = fs.readBuffer[fs.readPos++];
+    if (rd.fillOrder != 1) b = reversedBits.v[b];
+    --rd.stripLeft;
+    return true;
+}
+// Up to n bytes of the strip; the count taken.
+uint32_t stripBytes(uint8_t* dest, uint32_t n);
+
+// The decoders: fill rd.row with rd.codedBytes bytes (or, for fax coding,
+// rd.rowBytes bytes of bits). False with a status set on failure.
+bool LZWSTART();
+bool LZWROW(bool firstInStrip);
+bool PACKBITSROW();
+bool FAXROW();

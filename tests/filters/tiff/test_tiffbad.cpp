@@ -1,0 +1,56 @@
+// Damaged files end in a status code, never in a crash, a hang or a leak.
+#include <dirent.h>
+
+#include "tests/filters/tiff/tifftest.h"
+
+namespace tifftest {
+namespace {
+
+std::vector<std::string> filesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.' && e->d_type == DT_REG) names.push_back(folder + "/" + e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+using TiffBad = Tiff;
+
+TEST_F(TiffBad, FixturesLoadAndSurviveCorruption)
+{
+    std::vector<std::string> seeds = filesIn(sourceDir() + "/tests/data/tiff");
+    ASSERT_GE(seeds.size(), 5u);
+    for (const std::string& f : seeds) {
+        EXPECT_EQ(load(f).status, 2) << f;
+        corruptionSweep(readFile(f), ".tif");
+    }
+}
+
+TEST_F(TiffBad, ReadAndMemoryFailuresDuringALoad)
+{
+    std::string f = sourceDir() + "/tests/data/tiff/gray8-lzw-strips.tif";
+    int memory = 0, unreadable = 0;
+    for (int32_t n = 0; n < 10; ++n) {
+        vtlFailAllocAfter(n);
+        LoadResult r = load(f);
+        vtlFailAllocAfter(-1);
+        EXPECT_TRUE(r.status == 2 || r.status < 0) << n;
+        memory += r.status == ST_NOMEMORY;
+    }
+    for (int64_t n : {0, 100, 600}) {
+        vtlFailReadsAfter(n);
+        LoadResult r = load(f);
+        vtlFailReadsAfter(-1);
+        EXPECT_LT(r.status, 0) << n;
+        unreadable += r.status < 0;
+    }
+    EXPECT_GT(memory, 0);
+    EXPECT_EQ(unreadable, 3);
+}
+
+}  // namespace
+}  // namespace tifftest

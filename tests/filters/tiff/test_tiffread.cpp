@@ -1,0 +1,326 @@
+// Files put together field by field: sample sizes and codings no peer
+// writes, the directory's rules, palettes, and the DOS EPS header.
+#include "image/endian.h"
+#include "tests/filters/tiff/tiffbuilder.h"
+#include "tests/filters/tiff/tifftest.h"
+
+namespace tifftest {
+namespace {
+
+using TiffRead = Tiff;
+
+// Samples packed most significant bit first.
+Bytes packSamples(const std::vector<int>& v, int bits, int width)
+{
+    Bytes out;
+    for (size_t row = 0; row < v.size() / size_t(width); ++row) {
+        uint32_t acc = 0;
+        int n = 0;
+        for (int x = 0; x < width; ++x) {
+            acc = acc << bits | uint32_t(v[row * size_t(width) + size_t(x)]);
+            for (n += bits; n >= 8; n -= 8) out.push_back(uint8_t(acc >> (n - 8)));
+        }
+        if (n > 0) out.push_back(uint8_t(acc << (8 - n)));
+    }
+    return out;
+}
+
+TEST_F(TiffRead, OddSampleSizesWidenToTheirClass)
+{
+    VTL_REQUIRE_PEER("convert-im6.q16");
+    const int w = 13, h = 5;
+    for (int bits : {2, 3, 5, 6, 7}) {
+        std::vector<int> v;
+        for (int i = 0; i < w * h; ++i) v.push_back((i * 5 + i / w) % (1 << bits));
+        for (uint16_t photometric : {0, 1}) {
+            TiffFile s{basic(w, h, uint16_t(bits), 1, photometric), {packSamples(v, bits, w)}};
+            writeFile(dir.path("odd.tif"), build(s));
+            LoadResult r = load(dir.path("odd.tif"));
+            std::string what = std::to_string(bits) + " bits, photometric " + std::to_string(photometric);
+            ASSERT_EQ(r.status, 2) << what;
+            EXPECT_EQ(r.image.pixelClass, bits <= 4 ? 2 : 3) << what;
+            EXPECT_EQ(r.image.paletteCount, 1 << bits) << what;
+            for (int i = 0; i < w * h; ++i) ASSERT_EQ(indexAt(r.image.lines[size_t(i / w)], r.image.pixelClass, i % w), v[size_t(i)]) << what;
+            // tifftopnm misreads 3-bit samples that cross a byte; ImageMagick
+            // unpacks them right, but shows small white-is-zero ones as
+            // black-is-zero, so only the indices speak for those.
+            if (photometric == 0) continue;
+            Picture peer;
+            ASSERT_TRUE(parsePnm(run({"convert-im6.q16", dir.path("odd.tif"), "-depth", "8", "pgm:-"}).out, peer));
+            EXPECT_EQ(pictureDiff(toPicture(r.image), peer), 0) << what;
+        }
+    }
+}
+
+TEST_F(TiffRead, BothByteOrdersGiveTheSameImage)
+{
+    std::vector<int> v;
+    for (int i = 0; i < 9 * 4; ++i) v.push_back(i * 7 % 256);
+    Bytes data(v.begin(), v.end());
+    TiffFile s{basic(9, 4, 8, 1, 1), {Bytes(data.begin(), data.begin() + 18), Bytes(data.begin() + 18, data.end())}};
+    s.tags.push_back({278, SHORT, {2}});
+    LoadResult little = loadBytes(build(s));
+    s.bigEndian = true;
+    LoadResult big = loadBytes(build(s));
+    ASSERT_EQ(little.status, 2);
+    ASSERT_EQ(big.status, 2);
+    EXPECT_EQ(big.image.lines, little.image.lines);
+    EXPECT_EQ(little.image.lines[3][8], data[35]);
+}
+
+TEST_F(TiffRead, StripTables)
+{
+    Bytes rows = {1, 2, 3, 4, 5, 6};
+    struct CASE {
+        const char* what;
+        std::vector<Tag> extra;
+        bool shortOffsets;
+        int16_t status;
+    };
+    const CASE cases[] = {
+        {"no RowsPerStrip: one strip", {}, false, 2},
+        {"RowsPerStrip above the height", {{278, LONG, {100}}}, false, 2},
+        {"two SHORT offsets inside the entry", {{278, SHORT, {2}}}, true, 2},
+        {"offsets for fewer strips than the height needs", {{278, SHORT, {1}}}, true, ST_BADFORMAT},
+        {"RowsPerStrip 0", {{278, SHORT, {0}}}, false, ST_BADFORMAT},
+    };
+    for (const CASE& c : cases) {
+        TiffFile s{basic(2, 3, 8, 1, 1), {}};
+        s.tags.insert(s.tags.end(), c.extra.begin(), c.extra.end());
+        if (c.shortOffsets) {
+            // Data at 8 and 12: rows 0-1, then row 2.
+            s.strips = {Bytes{1, 2, 3, 4}, Bytes{5, 6}};
+            s.tags.push_back({273, SHORT, {8, 12}});
+            s.tags.push_back({279, SHORT, {4, 2}});
+        } else {
+            s.strips = {rows};
+        }
+        LoadResult r = loadBytes(build(s));
+        ASSERT_EQ(r.status, c.status) << c.what;
+        if (r.status == 2) EXPECT_EQ(r.image.lines, (std::vector<Bytes>{{1, 2}, {3, 4}, {5, 6}})) << c.what;
+    }
+}
+
+TEST_F(TiffRead, Palettes)
+{
+    auto gray = [](const WorkImage& im, int j) { return im.palette[size_t(3 * j)]; };
+    TiffFile s{basic(8, 1, 1, 1, 0), {{0x55}}};
+    LoadResult r = loadBytes(build(s));
+    ASSERT_EQ(r.status, 2);
+    EXPECT_EQ(gray(r.image, 0), 255);
+    EXPECT_EQ(gray(r.image, 1), 0);
+    s.tags = basic(8, 1, 1, 1, 1);
+    r = loadBytes(build(s));
+    EXPECT_EQ(gray(r.image, 0), 0);
+    EXPECT_EQ(gray(r.image, 1), 255);
+
+    s = TiffFile{basic(4, 1, 8, 1, 1), {{0, 1, 2, 255}}};
+    r = loadBytes(build(s));
+    ASSERT_EQ(r.status, 2);
+    for (int j = 0; j < 256; ++j) ASSERT_EQ(gray(r.image, j), j);
+
+    // A gray curve: 255 - (curve - min) * 255 / max.
+    s = TiffFile{basic(4, 1, 2, 1, 1), {{0x1B}}};
+    s.tags.push_back({291, SHORT, {100, 200, 300, 400}});
+    r = loadBytes(build(s));
+    ASSERT_EQ(r.status, 2);
+    EXPECT_EQ(Bytes(r.image.palette.begin(), r.image.palette.begin() + 12),
+              (Bytes{255, 255, 255, 192, 192, 192, 128, 128, 128, 64, 64, 64}));
+
+    // A color map: the high bytes, red, then green, then blue.
+    s = TiffFile{basic(2, 1, 1, 1, 3), {{0x40}}};
+    s.tags.push_back({320, SHORT, {0x1234, 0xFF00, 0x5600, 0x0100, 0xAB00, 0xCDEF}});
+    r = loadBytes(build(s));
+    ASSERT_EQ(r.status, 2);
+    EXPECT_EQ(Bytes(r.image.palette.begin(), r.image.palette.begin() + 6), (Bytes{0x12, 0x56, 0xAB, 0xFF, 0x01, 0xCD}));
+}
+
+TEST_F(TiffRead, Codings)
+{
+    struct CASE {
+        const char* what;
+        uint16_t compression;
+        uint32_t width;
+        std::vector<Bytes> strips;
+        std::vector<Bytes> lines;
+        int16_t status;
+    };
+    const CASE cases[] = {
+        // Rows padded to an even byte count; the pad byte is not stored.
+        {"word-aligned", 32771, 3, {{1, 2, 3, 99, 4, 5, 6, 99}}, {{1, 2, 3}, {4, 5, 6}}, 2},
+        // A repeat that runs past the end of row 0 leaves row 1 alone.
+        {"packbits run across a row end", 32773, 3, {{0xFC, 7, 2, 4, 5, 6}}, {{7, 7, 7}, {4, 5, 6}}, 2},
+        {"packbits with a no-op byte", 32773, 3, {{0x80, 2, 1, 2, 3, 2, 4, 5, 6}}, {{1, 2, 3}, {4, 5, 6}}, 2},
+        {"packbits short of data", 32773, 3, {{2, 1, 2, 3, 1, 4}}, {}, ST_BADFORMAT},
+        {"uncompressed short of data", 1, 3, {{1, 2, 3, 4}}, {}, ST_BADFORMAT},
+        // LZW: Clear, 1, 2, 3, EndOfInformation in 9-bit codes: the strip
+        // ends before row 1.
+        {"lzw ends early", 5, 3, {{0x80, 0x00, 0x40, 0x20, 0x0C, 0x10, 0x10}}, {}, ST_BADFORMAT},
+        {"lzw code beyond the table", 5, 3, {{0x80, 0x3F, 0xFF, 0xFF, 0xFF}}, {}, ST_BADFORMAT},
+    };
+    for (const CASE& c : cases) {
+        TiffFile s{basic(c.width, 2, 8, c.compression, 1), c.strips};
+        LoadResult r = loadBytes(build(s));
+        ASSERT_EQ(r.status, c.status) << c.what;
+        if (r.status != 2) continue;
+        EXPECT_EQ(r.image.lines, c.lines) << c.what;
+    }
+}
+
+TEST_F(TiffRead, FaxRowsThatBreakOffEndInWhite)
+{
+    // Modified Huffman, 16 pixels: white 4 (1011), black 2 (11), then a code
+    // that matches nothing (twenty zeros). Row 1 starts on the next byte:
+    // white 16 (101010).
+    TiffFile s{basic(16, 2, 1, 2, 0), {{0xBC, 0x00, 0x00, 0x00, 0xA8}}};
+    LoadResult r = loadBytes(build(s));
+    ASSERT_EQ(r.status, 2);
+    EXPECT_EQ(r.image.lines, (std::vector<Bytes>{{0x0C, 0x00}, {0x00, 0x00}}));
+
+    // Group 3: an end-of-line code in the middle of row 0 starts row 1.
+    // EOL, white 4, black 2, EOL, black-first row: white 0, black 16, EOL-less end.
+    // Bits: 000000000001 1011 11 000000000001 00110101 000001011 1 (pad)
+    TiffFile g{basic(16, 2, 1, 3, 0), {{0x00, 0x1B, 0xC0, 0x01, 0x35, 0x05, 0x80}}};
+    r = loadBytes(build(g));
+    ASSERT_EQ(r.status, 2);
+    EXPECT_EQ(r.image.lines, (std::vector<Bytes>{{0x0C, 0x00}, {0xFF, 0xFF}}));
+
+    // A Group 3 strip without end-of-line codes: white rows, no search past it.
+    TiffFile none{basic(16, 2, 1, 3, 0), {{0xA8, 0xA8}}};
+    none.tags.push_back({279, LONG, {2}});
+    Bytes f = build(none);
+    f.insert(f.end(), {0x00, 0x1A, 0x80});  // an end-of-line and white 16 past the strip
+    r = loadBytes(f);
+    ASSERT_EQ(r.status, 2);
+    EXPECT_EQ(r.image.lines, (std::vector<Bytes>{{0, 0}, {0, 0}}));
+}
+
+TEST_F(TiffRead, RefusedFiles)
+{
+    auto plain = [] { return TiffFile{basic(4, 2, 8, 1, 1), {Bytes(8, 1)}}; };
+    auto with = [&](std::vector<Tag> extra) {
+        TiffFile s = plain();
+        for (Tag& t : extra) {
+            auto at = std::find_if(s.tags.begin(), s.tags.end(), [&](const Tag& x) { return x.tag == t.tag; });
+            if (at != s.tags.end()) s.tags.erase(at);
+            if (t.type != 0) s.tags.push_back(t);
+        }
+        return build(s);
+    };
+    auto without = [&](uint16_t tag) {
+        TiffFile s = plain();
+        s.tags.erase(std::find_if(s.tags.begin(), s.tags.end(), [&](const Tag& x) { return x.tag == tag; }));
+        return build(s);
+    };
+    Bytes noDirectory = build(plain());
+    putLE32(&noDirectory[4], 0);
+    Bytes badOrder = build(plain());
+    badOrder[1] = 'M';
+    Bytes badVersion = build(plain());
+    badVersion[2] = 43;
+    TiffFile rgb4 = TiffFile{basic(2, 1, 8, 1, 2), {Bytes(8, 1)}};
+    rgb4.tags[2] = {258, SHORT, {8, 8, 8, 8}};
+    rgb4.tags.push_back({277, SHORT, {4}});
+    struct CASE {
+        const char* what;
+        Bytes file;
+        int16_t status;
+    };
+    const CASE cases[] = {
+        {"byte order mark", badOrder, ST_BADFORMAT},
+        {"version", badVersion, ST_BADFORMAT},
+        {"no directory", noDirectory, ST_BADFORMAT},
+        {"no ImageWidth", without(256), ST_BADFORMAT},
+        {"no ImageLength", without(257), ST_BADFORMAT},
+        {"no StripOffsets", [&] {
+             TiffFile s = plain();
+             Bytes f = build(s);
+             // Turn the StripOffsets tag into an unknown one.
+             for (size_t i = getLE32(&f[4]) + 2; i + 12 <= f.size(); i += 12)
+                 if (getLE16(&f[i]) == 273) putLE16(&f[i], 999);
+             return f;
+         }(), ST_BADFORMAT},
+        {"zero resolution denominator", with({{282, RATIONAL, {72, 0}}}), ST_BADFORMAT},
+        {"gray curve of zeros", with({{291, SHORT, std::vector<uint32_t>(256, 0)}}), ST_BADFORMAT},
+        {"gray curve too short", with({{291, SHORT, {1, 2, 3}}}), ST_BADFORMAT},
+        {"BitsPerSample 0", with({{258, SHORT, {0}}}), ST_BADFORMAT},
+        {"a wrong type", with({{259, LONG, {1}}}), ST_BADFORMAT},
+        {"a wrong count", with({{262, SHORT, {1, 1}}}), ST_BADFORMAT},
+        {"palette without ColorMap", with({{262, SHORT, {3}}}), ST_BADFORMAT},
+        {"ColorMap too short", with({{262, SHORT, {3}}, {320, SHORT, std::vector<uint32_t>(300, 1)}}), ST_BADFORMAT},
+        {"BitsPerSample 12", with({{258, SHORT, {12}}}), ST_UNSUPPORTED},
+        {"BitsPerSample 16", with({{258, SHORT, {16}}}), ST_UNSUPPORTED},
+        {"RGB with 4 samples", build(rgb4), ST_UNSUPPORTED},
+        {"RGB with 16-bit samples", with({{262, SHORT, {2}}, {258, SHORT, {16, 16, 16}}, {277, SHORT, {3}}}), ST_UNSUPPORTED},
+        {"planar RGB", with({{262, SHORT, {2}}, {258, SHORT, {8, 8, 8}}, {277, SHORT, {3}}, {284, SHORT, {2}}}), ST_UNSUPPORTED},
+        {"gray with two samples", with({{277, SHORT, {2}}}), ST_UNSUPPORTED},
+        {"other photometric", with({{262, SHORT, {5}}}), ST_UNSUPPORTED},
+        {"compression 7", with({{259, SHORT, {7}}}), ST_UNSUPPORTED},
+        {"predictor 3", with({{259, SHORT, {5}}, {317, SHORT, {3}}}), ST_UNSUPPORTED},
+        {"predictor 2 with five samples", with({{259, SHORT, {5}}, {317, SHORT, {2}}, {277, SHORT, {5}}}), ST_UNSUPPORTED},
+        {"two-dimensional Group 3", with({{258, SHORT, {1}}, {259, SHORT, {3}}, {292, LONG, {1}}}), ST_UNSUPPORTED},
+        {"fax coding of 8-bit samples", with({{259, SHORT, {2}}}), ST_UNSUPPORTED},
+        {"width beyond 16 bits", with({{256, LONG, {65536 + 4}}}), ST_UNSUPPORTED},
+    };
+    for (const CASE& c : cases) EXPECT_EQ(loadBytes(c.file).status, c.status) << c.what;
+}
+
+TEST_F(TiffRead, DirectoryLargerThanTheReadBuffer)
+{
+    TiffFile s{basic(3, 1, 8, 1, 1), {{4, 5, 6}}};
+    for (uint16_t t = 400; t < 900; ++t) s.tags.push_back({t, SHORT, {1}});
+    s.tags.push_back({282, RATIONAL, {600, 1}});
+    s.tags.push_back({283, RATIONAL, {300, 1}});
+    LoadResult r = loadBytes(build(s));
+    ASSERT_EQ(r.status, 2);
+    EXPECT_EQ(r.image.lines[0], (Bytes{4, 5, 6}));
+    EXPECT_EQ(r.image.xAspect, 600);
+    EXPECT_EQ(r.image.yAspect, 300);
+}
+
+// The DOS EPS header: magic, PostScript offset and length, metafile offset
+// and length, TIFF offset and length, checksum.
+Bytes dosEps(const Bytes& tiff, uint32_t tiffOffset)
+{
+    std::string ps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n";
+    Bytes f(30, 0);
+    putLE32(&f[0], 0xC6D3D0C5);
+    putLE32(&f[4], 30);
+    putLE32(&f[8], uint32_t(ps.size()));
+    putLE32(&f[20], tiffOffset);
+    putLE32(&f[24], uint32_t(tiff.size()));
+    putLE16(&f[28], 0xFFFF);
+    f.insert(f.end(), ps.begin(), ps.end());
+    f.insert(f.end(), tiff.begin(), tiff.end());
+    return f;
+}
+
+TEST_F(TiffRead, DosEpsPreview)
+{
+    TiffFile s{basic(3, 2, 8, 32773, 1), {{0xFE, 9, 2, 1, 2, 3}}};
+    Bytes tiff = build(s);
+    LoadResult r = loadBytes(dosEps(tiff, 30 + 49));
+    ASSERT_EQ(r.status, 2);
+    EXPECT_EQ(r.image.lines, (std::vector<Bytes>{{9, 9, 9}, {1, 2, 3}}));
+    EXPECT_EQ(loadBytes(dosEps(tiff, 0)).status, ST_BADFORMAT);
+}
+
+TEST_F(TiffRead, EpstoolPreview)
+{
+    VTL_REQUIRE_PEER("epstool");
+    VTL_REQUIRE_PEER("pnmtops");
+    VTL_REQUIRE_PEER("pnmtotiff");
+    Picture p = makePicture(Kind::gray256, 21, 13);
+    writeFile(dir.path("a.pgm"), makePnm(p));
+    writeFile(dir.path("a.eps"), run({"pnmtops", "-noturn", "-nocenter", "-dpi", "72", dir.path("a.pgm")}).out);
+    writeFile(dir.path("a.tif"), run({"pnmtotiff", dir.path("a.pgm")}).out);
+    RunResult r = run({"epstool", "--add-user-preview", dir.path("a.tif"), dir.path("a.eps"), dir.path("b.eps")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    LoadResult eps = load(dir.path("b.eps")), tif = load(dir.path("a.tif"));
+    ASSERT_EQ(eps.status, 2);
+    EXPECT_EQ(pictureDiff(toPicture(eps.image), p), 0);
+    EXPECT_EQ(eps.image.lines, tif.image.lines);
+}
+
+}  // namespace
+}  // namespace tifftest
