@@ -14,5 +14,6 @@ constexpr int EXIT_INTERRUPTED = 130;
 int commandFormats();
 int commandInfo(const std::vector<std::string>& files);
 int commandConvert(const std::vector<std::string>& args);
+int commandDialog(const std::vector<std::string>& args);
 
 }  // namespace vtl

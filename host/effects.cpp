@@ -112,6 +112,7 @@ struct EffectProcs {
     FXVALUESPROC setValues = nullptr;
     FXSETBUFSPROC setBufs = nullptr;
     FXSTEPPROC start = nullptr, next = nullptr, cancel = nullptr;
+    int16_t (*inquire)(HWND, FXVALUES*) = nullptr;  // effects with a dialog
 };
 
 bool loadEffect(const char* deliverable, EffectProcs& p)
@@ -125,6 +126,7 @@ bool loadEffect(const char* deliverable, EffectProcs& p)
     p.start = reinterpret_cast<FXSTEPPROC>(GetProcAddress(h, "FXSTART"));
     p.next = reinterpret_cast<FXSTEPPROC>(GetProcAddress(h, "FXNEXT"));
     p.cancel = reinterpret_cast<FXSTEPPROC>(GetProcAddress(h, "FXCANCEL"));
+    p.inquire = reinterpret_cast<int16_t (*)(HWND, FXVALUES*)>(GetProcAddress(h, "FXINQUIRE"));
     return p.setParams && p.getParams && p.setValues && p.setBufs && p.start && p.next && p.cancel;
 }
 
@@ -264,6 +266,38 @@ EffectResult runEffect(const EffectStep& step, const std::string& source, const 
         r.status = s == 0 ? -4 : s;
     }
     return r;
+}
+
+int16_t showEffectDialog(const char* deliverable, const std::string& source, const std::string& png)
+{
+    EffectProcs fx;
+    if (!loadEffect(deliverable, fx) || !fx.inquire) return -11;
+    uint8_t palette[768];
+    uint16_t table16[256];
+    IMAGEREC src{};
+    src.palette = palette;
+    src.colorTable16 = table16;
+    if (!OPENIMAGE(&src, source.c_str())) return -3;
+    SETCOLORLEVEL(&src);
+    DisplayConfig display;
+    display.width = 800;
+    display.height = 600;
+    display.bitsPerPixel = 24;
+    vtlSetDisplay(display);
+    // The person looks at the dialog, and leaves it with Cancel.
+    bool written = false;
+    vtlSetUserAgent({[&](uint16_t dialog) {
+                         vtlDrawWindow(dialog);
+                         written = vtlWritePng(png.c_str(), dialog);
+                         return false;
+                     },
+                     {}});
+    fx.setParams(hostWindow(), 0, &src, &settings(), "");
+    FXVALUES values{};
+    fx.inquire(hostWindow(), &values);
+    vtlSetUserAgent({});
+    CLOSEIMAGE(&src);
+    return written ? 1 : -4;
 }
 
 const char* effectUsage()

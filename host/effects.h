@@ -33,6 +33,10 @@ struct EffectResult {
 // Runs one effect from the work image file source into dest.
 EffectResult runEffect(const EffectStep& step, const std::string& source, const std::string& dest);
 
+// Opens the effect's dialog for the image and writes its picture as PNG;
+// the dialog is then cancelled. 1 or a status code.
+int16_t showEffectDialog(const char* deliverable, const std::string& source, const std::string& png);
+
 // The usage lines of the effect options.
 const char* effectUsage();
 

@@ -15,7 +15,8 @@ int usage()
                  "usage: vtl formats\n"
                  "       vtl info FILE...\n"
                  "       vtl convert IN OUT [--format NAME] [--type N] [effects]\n"
-                 "       vtl convert FILE... --to NAME [-o DIR] [--type N] [effects]\n");
+                 "       vtl convert FILE... --to NAME [-o DIR] [--type N] [effects]\n"
+                 "       vtl dialog resize|adjust IN --png OUT.png\n");
     return vtl::EXIT_USAGE;
 }
 
@@ -24,6 +25,7 @@ int dispatch(const std::string& command, const std::vector<std::string>& args)
     if (command == "formats" && args.empty()) return vtl::commandFormats();
     if (command == "info") return vtl::commandInfo(args);
     if (command == "convert") return vtl::commandConvert(args);
+    if (command == "dialog") return vtl::commandDialog(args);
     return usage();
 }
 

@@ -92,3 +92,43 @@ TEST(HostEffects, BadEffectValuesAreUsageErrors)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostEffects, ResizeBySizeSideOrPercent)
+{
+    if (!haveDeliverable("VTLSIZE")) GTEST_SKIP() << "effect missing";
+    TempDir dir;
+    struct Case {
+        const char* how;
+        const char* width;
+        const char* height;
+    };
+    const Case cases[] = {{"50x40", "50", "40"}, {"286x", "286", "178"}, {"x178", "286", "178"}, {"50%", "71", "44"},
+                          {"143x89", "143", "89"}};
+    for (const auto& c : cases) {
+        RunResult r = vtl({"convert", sample("rgb-143x89.ppm"), dir.path("r.png"), "--resize", c.how});
+        ASSERT_EQ(r.status, 0) << c.how << ": " << r.err;
+        std::string info = out(vtl({"info", dir.path("r.png")}));
+        EXPECT_EQ(infoValue(info, "width"), c.width) << c.how;
+        EXPECT_EQ(infoValue(info, "height"), c.height) << c.how;
+    }
+}
+
+TEST(HostEffects, DialogPicture)
+{
+    if (!haveDeliverable("VTLSIZE")) GTEST_SKIP() << "effect missing";
+    TempDir dir;
+    RunResult r = vtl({"dialog", "resize", sample("colors16-77x51.png"), "--png", dir.path("d.png")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    RunResult png = run({"pngtopnm", dir.path("d.png")});
+    ASSERT_EQ(png.status, 0);
+    Picture p;
+    ASSERT_TRUE(parsePnm(png.out, p));
+    // 282 x 174 dialog units at 6 x 12 pixels a character, with the frame.
+    EXPECT_EQ(p.width, 282 * 6 / 4 + 2);
+    EXPECT_EQ(p.height, 174 * 12 / 8 + 20);
+    EXPECT_EQ(vtl({"dialog", "nosuch", sample("colors16-77x51.png"), "--png", dir.path("d.png")}).status, 2);
+}
+
+}  // namespace
