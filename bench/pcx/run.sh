@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Times whole conversions by `vtl convert` through VTLPCX against the peers on
+# the same large inputs, in one run: PCX of 1, 8 and 24 bits against
+# ImageMagick, GEM IMG against netpbm (gemtopnm | pbmtogem), MSP against
+# Pillow. Prints the median of several runs of each and the ratio vtl / peer.
+# Usage: bench/pcx/run.sh [build-folder]   (RUNS=5 SIZE=4000x3000)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+runs=${RUNS:-5}
+size=${SIZE:-4000x3000}
+width=${size%x*}
+height=${size#*x}
+im=convert-im6.q16
+pillow=/usr/bin/python3
+
+if [ ! -x "$build/bin/vtl" ] || [ ! -x "$build/bin/mksamples" ] || [ ! -f "$build/bin/VTLPCX.so" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j 8 --target vtl mksamples VTLPCX >/dev/null
+fi
+vtl=$build/bin/vtl
+for tool in "$im" pbmtogem gemtopnm ppmtopcx pgmtopbm ppmtopgm "$pillow"; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The inputs, written by the peers from one picture.
+"$build/bin/mksamples" --rgb "$width" "$height" "$work/picture.ppm"
+ppmtopgm "$work/picture.ppm" | pgmtopbm -threshold >"$work/picture.pbm"
+"$im" "$work/picture.ppm" PCX:"$work/rgb24.pcx"
+"$im" "$work/picture.ppm" -type palette -colors 256 PCX:"$work/pal8.pcx"
+ppmtopcx -quiet "$work/picture.pbm" >"$work/mono.pcx"
+# pbmtogem codes rows of more than about 2400 pixels wrongly (gemtopnm refuses
+# them too), so the IMG input is our own, which gemtopnm reads.
+"$vtl" convert "$work/picture.pbm" "$work/mono.img" --type 1 >/dev/null
+"$pillow" -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])' \
+  "$work/picture.pbm" "$work/mono.msp"
+
+# Milliseconds one command takes.
+time_ms() {
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1 || { echo "bench: failed: $*" >&2; exit 1; }
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000000 ))
+}
+
+median() {
+  sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
+
+# bench NAME PEER-NAME "VTL COMMAND" "PEER COMMAND"
+bench() {
+  local name=$1 peer=$2 ours=$3 theirs=$4 i a b
+  a=$(for i in $(seq "$runs"); do time_ms bash -c "$ours"; done | median)
+  b=$(for i in $(seq "$runs"); do time_ms bash -c "$theirs"; done | median)
+  awk -v n="$name" -v p="$peer" -v a="$a" -v b="$b" \
+    'BEGIN { printf "%-18s %-12s %10d %10d %8.2f\n", n, p, a, b, (b > 0 ? a / b : 0) }'
+}
+
+w=$work
+echo "vtl convert against the peers, ${width}x${height}, median of $runs runs (ms)"
+printf "%-18s %-12s %10s %10s %8s\n" conversion peer vtl peer ratio
+bench "pcx24 -> pcx24" imagemagick "$vtl convert $w/rgb24.pcx $w/o.pcx --type 10" "$im $w/rgb24.pcx PCX:$w/p.pcx"
+bench "pcx24 -> png" imagemagick "$vtl convert $w/rgb24.pcx $w/o.png" "$im $w/rgb24.pcx $w/p.png"
+bench "pcx8 -> pcx8" imagemagick "$vtl convert $w/pal8.pcx $w/o.pcx --type 5" "$im $w/pal8.pcx PCX:$w/p.pcx"
+bench "pcx1 -> pcx1" imagemagick "$vtl convert $w/mono.pcx $w/o.pcx --type 3" "$im $w/mono.pcx PCX:$w/p.pcx"
+bench "img -> img" netpbm "$vtl convert $w/mono.img $w/o.img --type 1" "gemtopnm $w/mono.img | pbmtogem >$w/p.img"
+bench "msp -> msp" pillow "$vtl convert $w/mono.msp $w/o.msp --type 6" \
+  "$pillow -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])' $w/mono.msp $w/p.msp"
