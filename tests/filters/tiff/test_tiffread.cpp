@@ -97,7 +97,9 @@ TEST_F(TiffRead, StripTables)
         }
         LoadResult r = loadBytes(build(s));
         ASSERT_EQ(r.status, c.status) << c.what;
-        if (r.status == 2) EXPECT_EQ(r.image.lines, (std::vector<Bytes>{{1, 2}, {3, 4}, {5, 6}})) << c.what;
+        if (r.status == 2) {
+            EXPECT_EQ(r.image.lines, (std::vector<Bytes>{{1, 2}, {3, 4}, {5, 6}})) << c.what;
+        }
     }
 }
 

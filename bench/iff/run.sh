@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Times whole conversions by `vtl convert` through VTLIFF against netpbm
+# (ilbmtoppm | ppmtoilbm) on the same large ILBM inputs, in one run: 24 planes
+# and 8 planes, ByteRun1, and HAM6 to 24 planes. Prints the median of several
+# runs of each and the ratio vtl / netpbm.
+# Usage: bench/iff/run.sh [build-folder]   (RUNS=5 SIZE=4000x3000)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+runs=${RUNS:-5}
+size=${SIZE:-4000x3000}
+width=${size%x*}
+height=${size#*x}
+
+if [ ! -x "$build/bin/vtl" ] || [ ! -x "$build/bin/mksamples" ] || [ ! -f "$build/bin/VTLIFF.so" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j 8 --target vtl mksamples VTLIFF >/dev/null
+fi
+vtl=$build/bin/vtl
+for tool in ppmtoilbm ilbmtoppm pamdepth; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The inputs, written by ppmtoilbm from one picture.
+"$build/bin/mksamples" --rgb "$width" "$height" "$work/picture.ppm"
+# 6 levels a component: 216 colors, without the cost of a quantizer.
+pamdepth 5 "$work/picture.ppm" | pamdepth 255 >"$work/pal8.ppm"
+ppmtoilbm -quiet -24force "$work/picture.ppm" >"$work/rgb24.iff"
+ppmtoilbm -quiet -fixplanes 8 "$work/pal8.ppm" >"$work/pal8.iff"
+ppmtoilbm -quiet -ham6 -hamforce "$work/picture.ppm" >"$work/ham6.iff"
+
+# Milliseconds one command takes.
+time_ms() {
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1 || { echo "bench: failed: $*" >&2; exit 1; }
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000000 ))
+}
+
+median() {
+  sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
+
+# bench NAME "VTL COMMAND" "PEER COMMAND"
+bench() {
+  local name=$1 ours=$2 theirs=$3 i a b
+  a=$(for i in $(seq "$runs"); do time_ms bash -c "$ours"; done | median)
+  b=$(for i in $(seq "$runs"); do time_ms bash -c "$theirs"; done | median)
+  awk -v n="$name" -v a="$a" -v b="$b" 'BEGIN { printf "%-18s %10d %10d %8.2f\n", n, a, b, (b > 0 ? a / b : 0) }'
+}
+
+w=$work
+echo "vtl convert against netpbm, ${width}x${height}, median of $runs runs (ms)"
+printf "%-18s %10s %10s %8s\n" conversion vtl netpbm ratio
+bench "ilbm24 -> ilbm24" "$vtl convert $w/rgb24.iff $w/o.iff --type 5" "ilbmtoppm $w/rgb24.iff | ppmtoilbm -24force >$w/p.iff"
+bench "ilbm8 -> ilbm8" "$vtl convert $w/pal8.iff $w/o.iff --type 3" "ilbmtoppm $w/pal8.iff | ppmtoilbm -fixplanes 8 >$w/p.iff"
+bench "ham6 -> ilbm24" "$vtl convert $w/ham6.iff $w/o.iff --type 5" "ilbmtoppm $w/ham6.iff | ppmtoilbm -24force >$w/p.iff"
+bench "ilbm24 -> ppm" "$vtl convert $w/rgb24.iff $w/o.ppm" "ilbmtoppm $w/rgb24.iff >$w/p.ppm"
