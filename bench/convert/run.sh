@@ -31,31 +31,13 @@ trap 'rm -rf "$work"' EXIT
 "$im" "$work/picture.ppm" -compress None BMP3:"$work/rgb24.bmp"
 "$im" "$work/picture.ppm" -type palette -colors 256 -compress None BMP3:"$work/pal8.bmp"
 
-# Milliseconds one command takes.
-time_ms() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 || { echo "bench: failed: $*" >&2; exit 1; }
-  end=$(date +%s%N)
-  echo $(( (end - start) / 1000000 ))
-}
-
-median() {
-  sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'
-}
-
-# bench NAME INPUT OUTPUT-EXTENSION IM-OUTPUT-PREFIX
-bench() {
-  local name=$1 in=$2 ext=$3 prefix=$4 i ours theirs
-  ours=$(for i in $(seq "$runs"); do time_ms "$vtl" convert "$in" "$work/vtl.$ext"; done | median)
-  theirs=$(for i in $(seq "$runs"); do time_ms "$im" "$in" "$prefix$work/im.$ext"; done | median)
-  awk -v n="$name" -v a="$ours" -v b="$theirs" \
-    'BEGIN { printf "%-22s %10d %10d %8.2f\n", n, a, b, (b > 0 ? a / b : 0) }'
-}
+source bench/lib.sh
+BENCH_WIDTH=22
 
 echo "vtl convert against $im, ${width}x${height}, median of $runs runs (ms)"
 printf "%-22s %10s %10s %8s\n" conversion vtl imagemagick ratio
-bench "bmp24 -> bmp" "$work/rgb24.bmp" bmp "BMP3:"
-bench "bmp24 -> png" "$work/rgb24.bmp" png ""
-bench "bmp8 -> bmp" "$work/pal8.bmp" bmp "BMP3:"
-bench "bmp8 -> png" "$work/pal8.bmp" png ""
+w=$work
+bench "bmp24 -> bmp" "$vtl convert $w/rgb24.bmp $w/vtl.bmp" "$im $w/rgb24.bmp BMP3:$w/im.bmp"
+bench "bmp24 -> png" "$vtl convert $w/rgb24.bmp $w/vtl.png" "$im $w/rgb24.bmp $w/im.png"
+bench "bmp8 -> bmp" "$vtl convert $w/pal8.bmp $w/vtl.bmp" "$im $w/pal8.bmp BMP3:$w/im.bmp"
+bench "bmp8 -> png" "$vtl convert $w/pal8.bmp $w/vtl.png" "$im $w/pal8.bmp $w/im.png"

@@ -30,27 +30,8 @@ trap 'rm -rf "$work"' EXIT
 "$build/bin/mksamples" --rgb "$width" "$height" "$work/picture.ppm"
 "$im" "$work/picture.ppm" -colors 256 GIF:"$work/pal8.gif"
 
-# Milliseconds one command takes.
-time_ms() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 || { echo "bench: failed: $*" >&2; exit 1; }
-  end=$(date +%s%N)
-  echo $(( (end - start) / 1000000 ))
-}
-
-median() {
-  sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'
-}
-
-# bench NAME PEER-NAME "VTL COMMAND" "PEER COMMAND"
-bench() {
-  local name=$1 peer=$2 ours=$3 theirs=$4 i a b
-  a=$(for i in $(seq "$runs"); do time_ms bash -c "$ours"; done | median)
-  b=$(for i in $(seq "$runs"); do time_ms bash -c "$theirs"; done | median)
-  awk -v n="$name" -v p="$peer" -v a="$a" -v b="$b" \
-    'BEGIN { printf "%-22s %-12s %10d %10d %8.2f\n", n, p, a, b, (b > 0 ? a / b : 0) }'
-}
+source bench/lib.sh
+BENCH_WIDTH=22
 
 w=$work
 echo "GIF through vtl convert against the peers, ${width}x${height}, 256 colors, median of $runs runs (ms)"

@@ -32,26 +32,8 @@ ppmtoilbm -quiet -24force "$work/picture.ppm" >"$work/rgb24.iff"
 ppmtoilbm -quiet -fixplanes 8 "$work/pal8.ppm" >"$work/pal8.iff"
 ppmtoilbm -quiet -ham6 -hamforce "$work/picture.ppm" >"$work/ham6.iff"
 
-# Milliseconds one command takes.
-time_ms() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 || { echo "bench: failed: $*" >&2; exit 1; }
-  end=$(date +%s%N)
-  echo $(( (end - start) / 1000000 ))
-}
-
-median() {
-  sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'
-}
-
-# bench NAME "VTL COMMAND" "PEER COMMAND"
-bench() {
-  local name=$1 ours=$2 theirs=$3 i a b
-  a=$(for i in $(seq "$runs"); do time_ms bash -c "$ours"; done | median)
-  b=$(for i in $(seq "$runs"); do time_ms bash -c "$theirs"; done | median)
-  awk -v n="$name" -v a="$a" -v b="$b" 'BEGIN { printf "%-18s %10d %10d %8.2f\n", n, a, b, (b > 0 ? a / b : 0) }'
-}
+source bench/lib.sh
+BENCH_WIDTH=18
 
 w=$work
 echo "vtl convert against netpbm, ${width}x${height}, median of $runs runs (ms)"

@@ -38,27 +38,8 @@ ppmtopcx -quiet "$work/picture.pbm" >"$work/mono.pcx"
 "$pillow" -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])' \
   "$work/picture.pbm" "$work/mono.msp"
 
-# Milliseconds one command takes.
-time_ms() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 || { echo "bench: failed: $*" >&2; exit 1; }
-  end=$(date +%s%N)
-  echo $(( (end - start) / 1000000 ))
-}
-
-median() {
-  sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'
-}
-
-# bench NAME PEER-NAME "VTL COMMAND" "PEER COMMAND"
-bench() {
-  local name=$1 peer=$2 ours=$3 theirs=$4 i a b
-  a=$(for i in $(seq "$runs"); do time_ms bash -c "$ours"; done | median)
-  b=$(for i in $(seq "$runs"); do time_ms bash -c "$theirs"; done | median)
-  awk -v n="$name" -v p="$peer" -v a="$a" -v b="$b" \
-    'BEGIN { printf "%-18s %-12s %10d %10d %8.2f\n", n, p, a, b, (b > 0 ? a / b : 0) }'
-}
+source bench/lib.sh
+BENCH_WIDTH=18
 
 w=$work
 echo "vtl convert against the peers, ${width}x${height}, median of $runs runs (ms)"

@@ -34,27 +34,8 @@ pamtotga -name=bench -rgb "$work/picture.ppm" >"$work/rgb24rle.tga"
 "$pillow" -c 'import sys; from PIL import Image
 Image.open(sys.argv[1]).quantize(256).save(sys.argv[2], compression="tga_rle")' "$work/picture.ppm" "$work/pal8rle.tga"
 
-# Milliseconds one command takes.
-time_ms() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 || { echo "bench: failed: $*" >&2; exit 1; }
-  end=$(date +%s%N)
-  echo $(( (end - start) / 1000000 ))
-}
-
-median() {
-  sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'
-}
-
-# bench NAME PEER-NAME "VTL COMMAND" "PEER COMMAND"
-bench() {
-  local name=$1 peer=$2 ours=$3 theirs=$4 i a b
-  a=$(for i in $(seq "$runs"); do time_ms bash -c "$ours"; done | median)
-  b=$(for i in $(seq "$runs"); do time_ms bash -c "$theirs"; done | median)
-  awk -v n="$name" -v p="$peer" -v a="$a" -v b="$b" \
-    'BEGIN { printf "%-20s %-12s %10d %10d %8.2f\n", n, p, a, b, (b > 0 ? a / b : 0) }'
-}
+source bench/lib.sh
+BENCH_WIDTH=20
 
 w=$work
 resave="$pillow -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2], **dict(a.split(\"=\") for a in sys.argv[3:]))'"

@@ -37,26 +37,8 @@ tiffcp -c lzw "$w/rgb.tif" "$w/rgb-lzw.tif"
 tiffcp -c packbits "$w/rgb.tif" "$w/rgb-packbits.tif"
 tiffcp -c g3:1d "$w/bw.tif" "$w/bw-g3.tif"
 
-# Milliseconds one command takes.
-time_ms() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 || { echo "bench: failed: $*" >&2; exit 1; }
-  end=$(date +%s%N)
-  echo $(( (end - start) / 1000000 ))
-}
-
-median() {
-  sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'
-}
-
-# bench NAME "VTL COMMAND" "TIFFCP COMMAND"
-bench() {
-  local name=$1 ours=$2 theirs=$3 i a b
-  a=$(for i in $(seq "$runs"); do time_ms bash -c "$ours"; done | median)
-  b=$(for i in $(seq "$runs"); do time_ms bash -c "$theirs"; done | median)
-  awk -v n="$name" -v a="$a" -v b="$b" 'BEGIN { printf "%-24s %10d %10d %8.2f\n", n, a, b, (b > 0 ? a / b : 0) }'
-}
+source bench/lib.sh
+BENCH_WIDTH=24
 
 echo "TIFF through vtl convert against tiffcp, ${width}x${height}, median of $runs runs (ms)"
 printf "%-24s %10s %10s %8s\n" work vtl tiffcp ratio
