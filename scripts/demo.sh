@@ -28,7 +28,7 @@ extension() {
   esac
 }
 
-done=0 skipped=0 failed=0
+done=0 failed=0
 for sample in "$build"/samples/*; do
   name=$(basename "$sample")
   stem=${name//./-}
@@ -39,19 +39,26 @@ for sample in "$build"/samples/*; do
     mode=${entry#* }
     target=$out/$stem.$(extension "$format")
     [ "$format" = png ] && target=$out/$stem.copy.png
+    reduced=""
     if ! said=$("$vtl" convert "$sample" "$target" --format "$format" 2>"$out/err.txt"); then
       msg=$(cat "$out/err.txt")
       case $msg in
-        *"palette images only"*|*"needs a palette image"*)
-          echo "   $format: skipped, ${msg##*(}" | sed 's/)$//'
-          skipped=$((skipped + 1)) ;;
+        *"reduce it first"*)
+          # A palette-only format takes a true-color image once it is reduced.
+          if said=$("$vtl" convert "$sample" "$target" --format "$format" --reduce 256 2>"$out/err.txt"); then
+            reduced=" reduced to 256 colors"
+          else
+            echo "   $format: FAILED: $(cat "$out/err.txt")"
+            failed=$((failed + 1))
+            continue
+          fi ;;
         *)
           echo "   $format: FAILED: $msg"
-          failed=$((failed + 1)) ;;
+          failed=$((failed + 1))
+          continue ;;
       esac
-      continue
     fi
-    line="   $format: $(basename "$target") $(stat -c %s "$target") bytes"
+    line="   $format: $(basename "$target") $(stat -c %s "$target") bytes$reduced"
     case $said in *"as gray levels"*) line="$line as gray levels" ;; esac
     if [ "$mode" = load ]; then
       back=$target.png
@@ -67,5 +74,5 @@ for sample in "$build"/samples/*; do
   done
 done
 rm -f "$out/err.txt"
-echo "== $done conversions done, $skipped skipped (format cannot hold the image), $failed failed; files in $out"
+echo "== $done conversions done, $failed failed; files in $out"
 [ "$failed" -eq 0 ]

@@ -20,7 +20,7 @@ Window::ScrollBar* barOf(HWND hwnd, int16_t bar)
     return &w->scroll[bar];
 }
 
-int16_t withinRange(const Window::ScrollBar& b, int32_t pos)
+int16_t withinRange(const Window::ScrollBar& b, int64_t pos)
 {
     if (pos > b.maxPos) pos = b.maxPos;
     if (pos < b.minPos) pos = b.minPos;
@@ -39,8 +39,9 @@ int16_t positionAt(const Window& w, int32_t left)
     const Window::ScrollBar& b = w.scroll[SB_CTL];
     ScrollLayout l = scrollLayout(w);
     if (l.travel <= 0) return b.minPos;
-    int32_t range = int32_t(b.maxPos) - b.minPos;
-    int32_t moved = left - l.arrow;
+    // 64 bits: a full 16-bit range times a wide bar does not fit in 32.
+    int64_t range = int64_t(b.maxPos) - b.minPos;
+    int64_t moved = left - l.arrow;
     return withinRange(b, b.minPos + (2 * moved * range + l.travel) / (2 * l.travel));
 }
 
@@ -106,8 +107,8 @@ ScrollLayout scrollLayout(const Window& w)
     // A square thumb, and none while there is nothing to scroll.
     l.thumbWidth = b.maxPos > b.minPos ? (l.arrow < track ? l.arrow : track) : 0;
     l.travel = int16_t(track - l.thumbWidth);
-    int32_t range = int32_t(b.maxPos) - b.minPos;
-    int32_t moved = range > 0 ? (2 * (int32_t(b.pos) - b.minPos) * l.travel + range) / (2 * range) : 0;
+    int64_t range = int64_t(b.maxPos) - b.minPos;
+    int64_t moved = range > 0 ? (2 * (int64_t(b.pos) - b.minPos) * l.travel + range) / (2 * range) : 0;
     l.thumbLeft = int16_t(l.arrow + moved);
     return l;
 }

@@ -1,0 +1,76 @@
+// Color level adjustment: the start and step hooks and the values.
+#include "effects/bcc/bcc.h"
+#include "effects/common/effect.h"
+#include "platform/user/user.h"
+
+BCCSTATE bs{};
+
+namespace {
+
+void adjustLine(uint8_t* line, int16_t width)
+{
+    for (int i = 0; i < width; ++i) ADJUSTTRIPLE(line + 3 * i, bs);
+}
+
+// The usual end of a step, except that the end is sent to the host rather
+// than posted.
+int16_t storeLine(const uint8_t* line)
+{
+    IMAGEREC& d = es.destImage;
+    if (!STOREIMAGELINE(&d, line, es.lineCounter, d.pixelClass)) return SETSTATUS(-4);
+    ++es.lineCounter;
+    SENDPROGRESS();
+    if (es.lineCounter < d.height) return 1;
+    if (!CLOSEIMAGE(&d)) return SETSTATUS(-4);
+    SendMessage(es.hostWindow, FX_DONE, 0, 0);
+    return 2;
+}
+
+}  // namespace
+
+int16_t EFFECTGETVALUES(FXVALUES* values)
+{
+    values->words[0] = bs.brightness;
+    values->words[1] = bs.contrast;
+    values->words[2] = bs.colorContent;
+    return 1;
+}
+
+int16_t EFFECTSETVALUES(const FXVALUES* values)
+{
+    bs.brightness = values->words[0];
+    bs.contrast = values->words[1];
+    bs.colorContent = values->words[2];
+    return 1;
+}
+
+int16_t EFFECTSTART()
+{
+    if (bs.brightness == 0 && bs.contrast == 0 && bs.colorContent == 0) return 2;
+    PREPAREDEST();
+    if (!CREATEDEST()) return 0;
+    SENDSTATUSTEXT("Color Level Adjustment In Progress");
+    MAKEBRIGHTNESS(bs.brightness, bs.brightnessCurve);
+    MAKECONTRAST(bs.contrast, bs.contrastCurve);
+    IMAGEREC& d = es.destImage;
+    if (d.pixelClass >= 1 && d.pixelClass <= 3 && d.paletteCount > 0) {
+        for (int i = 0; i < d.paletteCount && i < 256; ++i) ADJUSTTRIPLE(es.destPalette + 3 * i, bs);
+        // Without the adjusted palette in the file the image would not change.
+        if (STOREIMAGEPALETTE(&d) != 3 * d.paletteCount) return SETSTATUS(-4);
+    }
+    es.lineCounter = 0;
+    return 1;
+}
+
+int16_t EFFECTNEXT()
+{
+    IMAGEREC& s = es.sourceImage;
+    int16_t cls = s.pixelClass;
+    bool palette = cls >= 1 && cls <= 3;
+    if (!GETIMAGELINE(&s, es.lineBuf1, es.lineCounter, palette ? cls : 5)) return SETSTATUS(-3);
+    if (palette) return storeLine(es.lineBuf1);
+    adjustLine(es.lineBuf1, s.width);
+    if (cls != 4) return storeLine(es.lineBuf1);
+    CONVERTIMAGE(es.lineBuf1, es.lineBuf2, 5, 4, s.width, &s);
+    return storeLine(es.lineBuf2);
+}
