@@ -1,0 +1,101 @@
+// Loading a RIX file: the header and palette at once, then one row a step.
+#include "filters/common/framework.h"
+#include "filters/rix/rix.h"
+#include "filters/rix/rixformat.h"
+#include "image/endian.h"
+
+using namespace rix;
+
+namespace {
+
+struct RIXLOAD {
+    uint16_t bytesPerLine;
+    int32_t rowsStart;
+};
+
+RIXLOAD rl;
+
+struct DEPTH {
+    uint8_t bits;
+    int16_t pixelClass;
+    int16_t paletteCount;
+};
+
+constexpr DEPTH DEPTHS[] = {{1, CLASS_MONO, 2}, {4, CLASS_NIBBLE, 16}, {8, CLASS_INDEX, 256}};
+
+// Storage types 0, 1, 2 and 4 hold plain rows; the known coded ones are
+// refused as such.
+int16_t storageStatus(uint8_t storage)
+{
+    switch (storage) {
+    case 0:
+    case 1:
+    case 2:
+    case 4: return 0;
+    case 3:
+    case 64: return ST_UNSUPPORTED;
+    case 128: return ST_COMPRESSED;
+    default: return ST_BADFORMAT;
+    }
+}
+
+// 6-bit components widened; larger values are taken as the brightest.
+uint8_t widen(uint8_t v)
+{
+    return uint8_t((v > 63 ? 63 : v) * 4);
+}
+
+}  // namespace
+
+int16_t CHECKHEADER()
+{
+    rl = RIXLOAD{};
+    const uint8_t* h = fs.readBuffer;
+    if (fs.readValid < HEADER_BYTES || h[0] != 'R' || h[1] != 'I' || h[2] != 'X') return SETSTATUS(ST_BADFORMAT);
+    IMAGEREC& im = fs.filterImage;
+    const uint16_t width = getLE16(h + OFF_WIDTH), height = getLE16(h + OFF_HEIGHT);
+    if (width == 0 || height == 0 || width > 32767 || height > 32767) return SETSTATUS(ST_BADFORMAT);
+    im.width = int16_t(width);
+    im.height = int16_t(height);
+    GUESSASPECT(&im, im.width, im.height);
+    const uint8_t type = h[OFF_PALETTE_TYPE];
+    const uint8_t bits = uint8_t((type & BITS_MASK) + 1);
+    const DEPTH* depth = nullptr;
+    for (const DEPTH& d : DEPTHS)
+        if (d.bits == bits) depth = &d;
+    if (!depth) return SETSTATUS(ST_BADFORMAT);
+    im.pixelClass = depth->pixelClass;
+    im.paletteCount = depth->paletteCount;
+    rl.bytesPerLine = uint16_t(bytesForClass(im.pixelClass, im.width));
+    if (int16_t st = storageStatus(h[OFF_STORAGE])) return SETSTATUS(st);
+    fs.readPos = HEADER_BYTES;
+    if ((type & PALETTE_PRESENT) && !(type & PALETTE_ABSENT)) {
+        const uint16_t n = uint16_t(3 * im.paletteCount);
+        if (!readBytes(fs.filterPalette, n)) return SETSTATUS(ST_BADFORMAT);
+        for (uint16_t i = 0; i < n; ++i) fs.filterPalette[i] = widen(fs.filterPalette[i]);
+    }
+    rl.rowsStart = readOffset();
+    return 1;
+}
+
+int16_t BEGINLOAD()
+{
+    uint32_t size = rl.bytesPerLine + rl.bytesPerLine / 2u;
+    if (size < DEFAULT_BUFFER_SIZE) size = DEFAULT_BUFFER_SIZE;
+    if (!SETREADBUFFER(uint16_t(size))) return SETSTATUS(ST_NOMEMORY);
+    if (!READAT(rl.rowsStart)) return SETSTATUS(ST_BADFORMAT);
+    return 1;
+}
+
+int16_t LOADLINE()
+{
+    IMAGEREC& im = fs.filterImage;
+    if (!readBytes(im.lineBuffer, rl.bytesPerLine)) return SETSTATUS(ST_NOREAD);
+    if (!STOREIMAGELINE(&im, im.lineBuffer, int16_t(fs.lineCounter), im.pixelClass)) return SETSTATUS(ST_NOWRITE);
+    return 1;
+}
+
+int16_t ENDLOAD()
+{
+    return 1;
+}
