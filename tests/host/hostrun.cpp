@@ -7,10 +7,6 @@ using namespace vtltest;
 
 namespace hosttest {
 
-namespace {
-const char* pillowPath = "/usr/bin/python3";
-}
-
 RunResult vtl(const std::vector<std::string>& args)
 {
     std::vector<std::string> argv{binDir() + "/vtl"};
@@ -28,23 +24,9 @@ bool haveDeliverable(const std::string& name)
     return fileExists(binDir() + "/" + name + ".so");
 }
 
-bool havePillow()
-{
-    static int have = -1;
-    if (have < 0) have = run({pillowPath, "-c", "import PIL"}).status == 0;
-    return have == 1;
-}
-
-RunResult python(const std::string& code, const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv{pillowPath, "-c", code};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run(argv);
-}
-
 Decoded decode(const std::string& path)
 {
-    RunResult r = python(
+    RunResult r = pillow(
         "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n"
         "sys.stdout.buffer.write(('%s %d %d\\n' % (im.mode, im.size[0], im.size[1])).encode())\n"
         "sys.stdout.buffer.write(im.convert('RGB').tobytes())\n",

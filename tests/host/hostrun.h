@@ -1,4 +1,4 @@
-// Running vtl and the Pillow oracle from the host tests.
+// Running vtl from the host tests, and what Pillow makes of the files.
 #pragma once
 #include <string>
 #include <vector>
@@ -12,17 +12,6 @@ std::string out(const vtltest::RunResult& r);
 // Whether a deliverable was built beside vtl.
 bool haveDeliverable(const std::string& name);
 
-// Pillow, the independent reader and writer these tests compare with.
-bool havePillow();
-#define REQUIRE_PILLOW()                                                          \
-    do {                                                                          \
-        if (!::hosttest::havePillow()) {                                          \
-            if (::vtltest::peersRequired()) FAIL() << "peer missing: Pillow";     \
-            GTEST_SKIP() << "peer missing: Pillow";                               \
-        }                                                                         \
-    } while (0)
-// Runs a Python snippet with Pillow; argv[1..] are the arguments.
-vtltest::RunResult python(const std::string& code, const std::vector<std::string>& args = {});
 // The file's pixels as Pillow decodes them: mode, size and RGB bytes.
 struct Decoded {
     bool ok = false;

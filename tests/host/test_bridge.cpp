@@ -11,7 +11,7 @@ namespace {
 // Writes the fixtures that only a PNG writer can make.
 void makePngFixtures(const TempDir& dir)
 {
-    RunResult r = python(R"(
+    RunResult r = pillow(R"(
 import sys
 from PIL import Image
 d = sys.argv[1]
@@ -37,9 +37,7 @@ c.save(d + '/interlaced.png', interlace=1)
     ASSERT_EQ(r.status, 0) << r.err;
     // pHYs 2 by 1 without a unit: pixels half as wide as they are tall.
     writeFile(dir.path("wide.ppm"), makePnm({4, 3, 3, 255, std::vector<uint16_t>(36, 77)}));
-    RunResult a = run({"pnmtopng", "-size", "2 1 0", dir.path("wide.ppm")});
-    ASSERT_EQ(a.status, 0) << a.err;
-    writeFile(dir.path("wide.png"), a.out);
+    ASSERT_TRUE(runToFile({"pnmtopng", "-size", "2 1 0", dir.path("wide.ppm")}, dir.path("wide.png")));
 }
 
 void makePnmFixtures(const TempDir& dir)
@@ -117,7 +115,7 @@ TEST_F(Bridge, ImportKeepsWhatTheFileSays)
 // pixels Pillow decodes from the input.
 TEST_F(Bridge, ExportDecodesToTheInputPixels)
 {
-    REQUIRE_PILLOW();
+    VTL_REQUIRE_PILLOW();
     VTL_REQUIRE_PEER("pamtopnm");
     const char* inputs[] = {"plain.pbm", "raw.pbm", "gray15.pgm", "rgb.ppm", "pal2.png", "pal3.png",
                             "pal40.png", "gray.png", "rgb.png", "interlaced.png"};
@@ -168,11 +166,11 @@ TEST_F(Bridge, PnmFormIsChosenByContentOrExtension)
 
 TEST_F(Bridge, PalettePngKeepsIndicesAndPalette)
 {
-    REQUIRE_PILLOW();
+    VTL_REQUIRE_PILLOW();
     for (const char* in : {"pal2.png", "pal3.png", "pal40.png"}) {
         SCOPED_TRACE(in);
         ASSERT_EQ(vtl({"convert", dir.path(in), dir.path("back.png")}).status, 0);
-        RunResult same = python(R"(
+        RunResult same = pillow(R"(
 import sys
 from PIL import Image
 a, b = Image.open(sys.argv[1]), Image.open(sys.argv[2])
@@ -188,17 +186,17 @@ assert list(a.getdata()) == list(b.getdata()), 'indices'
 
 TEST_F(Bridge, AspectIsWrittenBack)
 {
-    REQUIRE_PILLOW();
+    VTL_REQUIRE_PILLOW();
     ASSERT_EQ(vtl({"convert", dir.path("wide.png"), dir.path("back.png")}).status, 0);
-    RunResult r = python("import sys\nfrom PIL import Image\nprint(Image.open(sys.argv[1]).info.get('aspect'))",
+    RunResult r = pillow("import sys\nfrom PIL import Image\nprint(Image.open(sys.argv[1]).info.get('aspect'))",
                          {dir.path("back.png")});
     EXPECT_EQ(std::string(r.out.begin(), r.out.end()), "(2, 1)\n");
 }
 
 TEST_F(Bridge, AlphaIsCompositedOnWhite)
 {
-    REQUIRE_PILLOW();
-    RunResult pixels = python(R"(
+    VTL_REQUIRE_PILLOW();
+    RunResult pixels = pillow(R"(
 import sys
 from PIL import Image
 for p in Image.open(sys.argv[1]).getdata():

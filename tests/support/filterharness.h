@@ -3,6 +3,7 @@
 #pragma once
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -106,10 +107,7 @@ inline int indexAt(const Bytes& line, int16_t cls, int x)
 // replication).
 inline Picture toPicture(const WorkImage& w)
 {
-    Picture p;
-    p.width = w.width;
-    p.height = w.height;
-    p.channels = 3;
+    Picture p{w.width, w.height, 3};
     p.samples.resize(size_t(w.width) * w.height * 3);
     for (int y = 0; y < w.height; ++y) {
         const Bytes& line = w.lines[size_t(y)];
@@ -146,6 +144,19 @@ inline Picture asRgb(const Picture& in)
                 if (in.maxval != 255) v = (v * 255 + in.maxval / 2) / uint32_t(in.maxval);
                 p.samples[(size_t(y) * in.width + x) * 3 + c] = uint16_t(v);
             }
+    return p;
+}
+
+// What a gray save keeps of a picture at 1, 4 or 8 bits: the gray level
+// (3 R + 6 G + B) / 10, thresholded at 128 or cut to its upper four bits.
+inline Picture grayLevels(const Picture& in, int bits)
+{
+    Picture p = asRgb(in);
+    for (size_t i = 0; i < p.samples.size(); i += 3) {
+        int g = (3 * p.samples[i] + 6 * p.samples[i + 1] + p.samples[i + 2]) / 10;
+        int level = bits == 1 ? (g >= 128 ? 255 : 0) : bits == 4 ? (g >> 4) * 17 : g;
+        p.samples[i] = p.samples[i + 1] = p.samples[i + 2] = uint16_t(level);
+    }
     return p;
 }
 
@@ -215,6 +226,51 @@ inline int16_t saveWithFilter(const std::string& workPath, const std::string& ou
     } while (s == 1);
     return s;
 }
+
+// The fixture of a filter's tests: a clean platform for each test, message
+// boxes recorded instead of shown, and no file or memory block left behind.
+// Files go to a scratch folder; `ext` names the filter's usual file type.
+class FilterTest : public ::testing::Test {
+protected:
+    explicit FilterTest(std::string ext = ".bin") : ext_(std::move(ext)) {}
+    void SetUp() override
+    {
+        vtlPlatformReset();
+        GCLOSEALL();
+        vtlRecordMessages(true);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(vtlOpenFileCount(), 0);
+        EXPECT_EQ(vtlGlobalBlockCount(), 0);
+    }
+    LoadResult load(const std::string& file) { return loadWithFilter(file, dir.path("in.vtw")); }
+    // Loads bytes written to a file "in" + ext.
+    LoadResult loadBytes(const Bytes& data, const std::string& ext)
+    {
+        writeFile(dir.path("in" + ext), data);
+        return load(dir.path("in" + ext));
+    }
+    LoadResult loadBytes(const Bytes& data) { return loadBytes(data, ext_); }
+    // Saves a work image as a save type to the path out; the save's status.
+    int16_t save(const WorkImage& w, int16_t type, const std::string& out)
+    {
+        EXPECT_TRUE(writeWorkImage(dir.path("src.vtw"), w));
+        return saveWithFilter(dir.path("src.vtw"), out, type);
+    }
+    // The same to a file of the scratch folder; its bytes, or none when the
+    // save fails.
+    Bytes saveFile(const WorkImage& w, int16_t type, const std::string& name, int16_t* status = nullptr)
+    {
+        int16_t s = save(w, type, dir.path(name));
+        if (status) *status = s;
+        return s == 2 ? readFile(dir.path(name)) : Bytes{};
+    }
+    TempDir dir;
+
+private:
+    std::string ext_;
+};
 
 // Truncates the file at many lengths and changes bytes at many places; each
 // variant must give a status code or a complete load, and leave no open

@@ -48,6 +48,13 @@ bool fileExists(const std::string& path)
     return std::filesystem::exists(path);
 }
 
+Bytes repeatableNoise(size_t n, uint32_t seed)
+{
+    Bytes b(n);
+    for (auto& v : b) v = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+    return b;
+}
+
 std::string binDir()
 {
     const char* b = std::getenv("VTL_BIN");
@@ -133,6 +140,15 @@ RunResult run(const std::vector<std::string>& argv, const Bytes& input)
     return r;
 }
 
+bool runToFile(const std::vector<std::string>& argv, const std::string& path, const Bytes& input)
+{
+    RunResult r = run(argv, input);
+    EXPECT_EQ(r.status, 0) << argv[0] << ": " << r.err;
+    if (r.status != 0) return false;
+    writeFile(path, r.out);
+    return true;
+}
+
 bool havePeer(const std::string& program)
 {
     // A program named by its path (such as /usr/bin/python3) is not looked up.
@@ -155,6 +171,20 @@ bool peersRequired()
 {
     const char* v = std::getenv("VTL_REQUIRE_PEERS");
     return v && std::strcmp(v, "1") == 0;
+}
+
+bool havePillow()
+{
+    // Asked once: every peer test of an executable would start Python again.
+    static const bool have = havePeer(pillowPython) && pillow("import PIL").status == 0;
+    return have;
+}
+
+RunResult pillow(const std::string& code, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{pillowPython, "-c", code};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv);
 }
 
 namespace {
@@ -294,6 +324,38 @@ Bytes makePnm(const Picture& p)
         for (auto s : p.samples) out.push_back(uint8_t(s));
     }
     return out;
+}
+
+bool peerPicture(const std::vector<std::string>& argv, Picture& out)
+{
+    RunResult r = run(argv);
+    return r.status == 0 && parsePnm(r.out, out);
+}
+
+Picture decodeWith(const std::vector<std::string>& argv)
+{
+    Picture p;
+    RunResult r = run(argv);
+    EXPECT_EQ(r.status, 0) << argv[0] << ": " << r.err;
+    EXPECT_TRUE(parsePnm(r.out, p)) << argv[0];
+    return p;
+}
+
+namespace {
+
+const char* const pillowToPpm = "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGB')\n"
+                                "sys.stdout.buffer.write(b'P6 %d %d 255\\n' % im.size + im.tobytes())\n";
+
+}  // namespace
+
+bool pillowPicture(const std::string& file, Picture& out)
+{
+    return peerPicture({pillowPython, "-c", pillowToPpm, file}, out);
+}
+
+Picture decodeWithPillow(const std::string& file)
+{
+    return decodeWith({pillowPython, "-c", pillowToPpm, file});
 }
 
 }  // namespace vtltest

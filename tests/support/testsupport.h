@@ -29,6 +29,9 @@ Bytes readFile(const std::string& path);
 void writeFile(const std::string& path, const Bytes& bytes);
 bool fileExists(const std::string& path);
 
+// n bytes of noise, the same for the same seed.
+Bytes repeatableNoise(size_t n, uint32_t seed);
+
 // The folder of the built deliverables and the source tree (set by ctest).
 std::string binDir();
 std::string sourceDir();
@@ -42,6 +45,10 @@ struct RunResult {
 // Runs a program from an argument vector (no shell), with optional input.
 RunResult run(const std::vector<std::string>& argv, const Bytes& input = {});
 
+// Runs a peer that writes a file to its standard output and stores that
+// output at path; false (and a test failure) when the peer fails.
+bool runToFile(const std::vector<std::string>& argv, const std::string& path, const Bytes& input = {});
+
 // Whether a peer program is on the PATH. When it is not, peerOrSkip() skips
 // the test, or fails it when VTL_REQUIRE_PEERS=1.
 bool havePeer(const std::string& program);
@@ -53,6 +60,20 @@ bool havePeer(const std::string& program);
         }                                                                             \
     } while (0)
 bool peersRequired();
+
+// Pillow, the independent reader and writer many tests compare with. Only
+// the system interpreter has it.
+inline constexpr const char* pillowPython = "/usr/bin/python3";
+bool havePillow();
+#define VTL_REQUIRE_PILLOW()                                                     \
+    do {                                                                         \
+        if (!::vtltest::havePillow()) {                                          \
+            if (::vtltest::peersRequired()) FAIL() << "peer missing: Pillow";    \
+            GTEST_SKIP() << "peer missing: Pillow";                              \
+        }                                                                        \
+    } while (0)
+// Runs a Python snippet that may import PIL; args become sys.argv[1..].
+RunResult pillow(const std::string& code, const std::vector<std::string>& args = {});
 
 // A decoded picture: 8-bit channels, 1 (gray) or 3 (RGB) per pixel.
 struct Picture {
@@ -69,5 +90,16 @@ struct Picture {
 bool parsePnm(const Bytes& data, Picture& out);
 // Writes binary P5/P6 (maxval 255) or P4 for 1-bit pictures (channels 1, maxval 1).
 Bytes makePnm(const Picture& p);
+
+// What a peer that decodes to PNM on its standard output makes of a file;
+// false when it fails.
+bool peerPicture(const std::vector<std::string>& argv, Picture& out);
+// The same for tests that expect the decode to work: a failure is reported.
+Picture decodeWith(const std::vector<std::string>& argv);
+
+// A file as Pillow decodes it, converted to RGB; false when Pillow cannot.
+bool pillowPicture(const std::string& file, Picture& out);
+// The same for tests that expect the decode to work: a failure is reported.
+Picture decodeWithPillow(const std::string& file);
 
 }  // namespace vtltest

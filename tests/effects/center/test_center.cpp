@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/center/center.h"
-#include "tests/effects/reduce/effectrunner.h"
+#include "tests/support/effectharness.h"
 
 using namespace vtltest;
 
@@ -18,29 +18,13 @@ FXVALUES canvas(int16_t width, int16_t height, int16_t xAspect = 1, int16_t yAsp
     return v;
 }
 
-// A source of the class with every pixel different where the class allows,
-// and a palette whose white is not entry 0.
+// A sample whose white is not palette entry 0.
 WorkImage source(int16_t cls, int16_t width, int16_t height)
 {
-    WorkImage w;
-    w.width = width;
-    w.height = height;
-    w.pixelClass = cls;
-    w.paletteCount = cls == 1 ? 2 : cls == 2 ? 16 : cls == 3 ? 256 : 0;
-    for (int i = 0; i < 768; ++i) w.palette[size_t(i)] = uint8_t(i * 7 % 250);
+    WorkImage w = sampleImage(cls, width, height);
     int white = cls == 1 ? 1 : 9;
     if (cls <= 3)
         for (int c = 0; c < 3; ++c) w.palette[size_t(3 * white + c)] = 255;
-    for (int y = 0; y < height; ++y) {
-        Bytes line(size_t(bytesForClass(cls, width)));
-        for (size_t i = 0; i < line.size(); ++i) line[i] = uint8_t(i * 37 + y * 101 + 3);
-        if (cls == 4)
-            for (size_t i = 1; i < line.size(); i += 2) line[i] &= 0x7F;
-        // Bits past the last pixel are 0, as the image store writes them.
-        int used = int(width) * (cls == 1 ? 1 : cls == 2 ? 4 : 8) % 8;
-        if (cls <= 2 && used) line.back() &= uint8_t(0xFF << (8 - used));
-        w.lines.push_back(line);
-    }
     return w;
 }
 
@@ -93,7 +77,7 @@ TEST_F(Center, SourceInTheMiddleOfWhite)
                 EXPECT_EQ(d.lines, s.lines) << cls;
             }
         }
-    EXPECT_EQ(statusTexts.back(), "Centering in Progress");
+    EXPECT_EQ(statusTexts().back(), "Centering in Progress");
 }
 
 TEST_F(Center, FillValues)

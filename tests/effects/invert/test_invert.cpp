@@ -9,99 +9,20 @@
 #include "image/vtlimage.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
-#include "tests/support/filterharness.h"
+#include "tests/support/effectharness.h"
 
 using namespace vtltest;
 
 namespace {
 
-struct Note {
-    char kind;  // 'S' sent, 'P' posted
-    UINT msg;
-    WPARAM wParam;
-    std::string text;  // FX_STATUS text
-    bool operator==(const Note&) const = default;
-};
+class Invert : public EffectTest {};
 
-std::vector<Note> notes;
-
-LRESULT hostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == FX_STATUS) notes.push_back({'S', msg, wParam, reinterpret_cast<const char*>(lParam)});
-    else if (msg >= WM_USER) notes.push_back({'S', msg, wParam, ""});
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
-std::ostream& operator<<(std::ostream& o, const Note& n)
-{
-    return o << n.kind << " " << n.msg << " " << n.wParam << " " << n.text;
-}
-
-class Invert : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        vtlPlatformReset();
-        GCLOSEALL();
-        vtlRecordMessages(true);
-        notes.clear();
-        WNDCLASS wc{};
-        wc.lpfnWndProc = hostProc;
-        wc.lpszClassName = "Host";
-        RegisterClass(&wc);
-        host = CreateWindow("Host", "vtl", WS_CAPTION, 0, 0, 300, 200, 0, 0, 0, nullptr);
-        std::memset(&settings, 0, sizeof settings);
-    }
-
-    // Runs the effect over a work image file as a host does; the status of
-    // the last call.
-    int16_t run(const std::string& source, const std::string& dest)
-    {
-        IMAGEREC src{};
-        src.palette = srcPalette;
-        src.colorTable16 = srcTable;
-        if (!OPENIMAGE(&src, source.c_str())) return -100;
-        size_t lineBytes = size_t(src.width) * 3 + 16;
-        std::vector<uint8_t> b1(lineBytes), b2(lineBytes), conv(lineBytes), table(FX_TABLE_BYTES);
-        FXSETPARAMS(host, 0, &src, &settings, dest.c_str());
-        FXSETBUFS(b1.data(), b2.data(), conv.data(), table.data(), "data/");
-        int16_t r = FXSTART();
-        while (r == 1) r = FXNEXT();
-        CLOSEIMAGE(&src);
-        return r;
-    }
-
-    // The posted notifications, taken from the queue.
-    void takePosted()
-    {
-        MSG m;
-        while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) notes.push_back({'P', m.message, m.wParam, ""});
-    }
-
-    HWND host = 0;
-    FXSETTINGS settings;
-    uint8_t srcPalette[768];
-    uint16_t srcTable[256];
-    TempDir dir;
-};
-
+// A sample with an aspect, which the effect must keep.
 WorkImage sample(int16_t cls, int16_t width, int16_t height)
 {
-    WorkImage w;
-    w.width = width;
-    w.height = height;
-    w.pixelClass = cls;
+    WorkImage w = sampleImage(cls, width, height);
     w.xAspect = 6;
     w.yAspect = 5;
-    w.paletteCount = cls == 1 ? 2 : cls == 2 ? 16 : cls == 3 ? 256 : 0;
-    for (int i = 0; i < 768; ++i) w.palette[size_t(i)] = uint8_t(i * 13 + 5);
-    for (int y = 0; y < height; ++y) {
-        Bytes line(size_t(bytesForClass(cls, width)));
-        for (size_t i = 0; i < line.size(); ++i) line[i] = uint8_t(i * 31 + y * 7);
-        if (cls == 4)
-            for (size_t i = 1; i < line.size(); i += 2) line[i] &= 0x7F;
-        w.lines.push_back(line);
-    }
     return w;
 }
 
@@ -110,7 +31,7 @@ TEST_F(Invert, NotificationsInOrder)
     for (int16_t height : {1, 3}) {
         notes.clear();
         ASSERT_TRUE(writeWorkImage(dir.path("s.vtw"), sample(3, 5, height)));
-        EXPECT_EQ(run(dir.path("s.vtw"), dir.path("d.vtw")), 2);
+        EXPECT_EQ(runFile(dir.path("s.vtw"), dir.path("d.vtw")), 2);
         takePosted();
         std::vector<Note> expected = {{'S', FX_STATUS, 0, "Invert In Progress"}};
         for (int i = 1; i <= height; ++i) expected.push_back({'S', FX_PROGRESS, WPARAM(100 * i / height), ""});
@@ -124,8 +45,8 @@ TEST_F(Invert, TwiceGivesTheSourceBack)
     for (int16_t cls = 1; cls <= 5; ++cls) {
         WorkImage s = sample(cls, 13, 40);
         ASSERT_TRUE(writeWorkImage(dir.path("s.vtw"), s));
-        ASSERT_EQ(run(dir.path("s.vtw"), dir.path("once.vtw")), 2);
-        ASSERT_EQ(run(dir.path("once.vtw"), dir.path("twice.vtw")), 2);
+        ASSERT_EQ(runFile(dir.path("s.vtw"), dir.path("once.vtw")), 2);
+        ASSERT_EQ(runFile(dir.path("once.vtw"), dir.path("twice.vtw")), 2);
         WorkImage once, twice;
         ASSERT_TRUE(readWorkImage(dir.path("once.vtw"), once));
         ASSERT_TRUE(readWorkImage(dir.path("twice.vtw"), twice));
@@ -151,7 +72,7 @@ TEST_F(Invert, PixelsAndPaletteBounds)
     WorkImage s = sample(4, 2, 1);
     s.lines[0] = {0x00, 0x00, 0xFF, 0x7F};
     ASSERT_TRUE(writeWorkImage(dir.path("s.vtw"), s));
-    ASSERT_EQ(run(dir.path("s.vtw"), dir.path("d.vtw")), 2);
+    ASSERT_EQ(runFile(dir.path("s.vtw"), dir.path("d.vtw")), 2);
     WorkImage d;
     ASSERT_TRUE(readWorkImage(dir.path("d.vtw"), d));
     EXPECT_EQ(d.lines[0], (Bytes{0xFF, 0x7F, 0x00, 0x00}));
@@ -159,7 +80,7 @@ TEST_F(Invert, PixelsAndPaletteBounds)
     // Only the entries in use are inverted in the destination palette.
     WorkImage p = sample(2, 4, 2);
     ASSERT_TRUE(writeWorkImage(dir.path("p.vtw"), p));
-    ASSERT_EQ(run(dir.path("p.vtw"), dir.path("q.vtw")), 2);
+    ASSERT_EQ(runFile(dir.path("p.vtw"), dir.path("q.vtw")), 2);
     ASSERT_TRUE(readWorkImage(dir.path("q.vtw"), d));
     EXPECT_EQ(d.paletteCount, 16);
     EXPECT_EQ(d.palette[47], uint8_t(255 - p.palette[47]));
@@ -169,7 +90,7 @@ TEST_F(Invert, Failures)
 {
     // Two lines a page: the full disk is met when a page is written back.
     ASSERT_TRUE(writeWorkImage(dir.path("s.vtw"), sample(5, 2000, 30)));
-    EXPECT_EQ(run(dir.path("s.vtw"), dir.path("no/such/dir/d.vtw")), -2);
+    EXPECT_EQ(runFile(dir.path("s.vtw"), dir.path("no/such/dir/d.vtw")), -2);
     EXPECT_EQ(FXNEXT(), -4);
 
     // A full disk at the destination: the failing step leaves it open until

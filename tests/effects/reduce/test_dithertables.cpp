@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "tests/effects/reduce/effectrunner.h"
+#include "tests/support/effectharness.h"
 
 using namespace vtltest;
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "effects/reduce/reduce.h"
-#include "tests/effects/reduce/effectrunner.h"
+#include "tests/support/effectharness.h"
 
 using namespace vtltest;
 
@@ -64,7 +64,7 @@ TEST_F(Reduce, NothingToDoMakesNoFile)
         EXPECT_EQ(run(flatRgb(4, 2, 1, 2, 3), reduceValues(type, 251)), 2) << type;
         EXPECT_FALSE(fileExists(dest())) << type;
     }
-    EXPECT_TRUE(statusTexts.empty());
+    EXPECT_TRUE(statusTexts().empty());
 }
 
 TEST_F(Reduce, GrayLevels)
@@ -92,7 +92,7 @@ TEST_F(Reduce, GrayLevels)
             ASSERT_EQ(entry(d, i), (std::array<int, 3>{v, v, v})) << c.type << " entry " << i;
         }
     }
-    EXPECT_EQ(statusTexts.back(), "Color Reduction in Progress");
+    EXPECT_EQ(statusTexts().back(), "Color Reduction in Progress");
 }
 
 TEST_F(Reduce, MatchTakesNearestAndLaterAmongEquals)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,32 +10,11 @@
 #include "image/vtlimage.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
-#include "tests/support/filterharness.h"
+#include "tests/support/effectharness.h"
 
 using namespace vtltest;
 
 namespace {
-
-struct Note {
-    char kind;  // 'S' sent, 'P' posted
-    UINT msg;
-    WPARAM wParam;
-    std::string text;
-    bool operator==(const Note&) const = default;
-};
-std::ostream& operator<<(std::ostream& o, const Note& n)
-{
-    return o << n.kind << " " << n.msg << " " << n.wParam << " " << n.text;
-}
-
-std::vector<Note> notes;
-
-LRESULT hostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == FX_STATUS) notes.push_back({'S', msg, wParam, reinterpret_cast<const char*>(lParam)});
-    else if (msg >= WM_USER) notes.push_back({'S', msg, wParam, ""});
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-}
 
 // Pixel x of a line as one number, whatever the class.
 uint32_t pixelAt(const Bytes& line, int16_t cls, int x)
@@ -50,72 +28,14 @@ uint32_t pixelAt(const Bytes& line, int16_t cls, int x)
     }
 }
 
-// Every pixel different from its neighbours, so that a wrong column or
-// line shows.
-WorkImage sample(int16_t cls, int16_t width, int16_t height)
-{
-    WorkImage w;
-    w.width = width;
-    w.height = height;
-    w.pixelClass = cls;
-    w.paletteCount = cls == 1 ? 2 : cls == 2 ? 16 : cls == 3 ? 256 : 0;
-    for (int i = 0; i < 768; ++i) w.palette[size_t(i)] = uint8_t(i * 7 + 1);
-    for (int y = 0; y < height; ++y) {
-        Bytes line(size_t(bytesForClass(cls, width)));
-        for (size_t i = 0; i < line.size(); ++i) line[i] = uint8_t(i * 53 + y * 101 + 0x5A);
-        if (cls == 4)
-            for (size_t i = 1; i < line.size(); i += 2) line[i] &= 0x7F;
-        w.lines.push_back(line);
-    }
-    return w;
-}
-
-class Resize : public ::testing::Test {
+class Resize : public EffectTest {
 protected:
-    void SetUp() override
+    // Runs the effect over `source` to the new size; the status of the last call.
+    int16_t resize(const WorkImage& source, int16_t width, int16_t height, const std::string& to)
     {
-        vtlPlatformReset();
-        GCLOSEALL();
-        notes.clear();
-        WNDCLASS wc{};
-        wc.lpfnWndProc = hostProc;
-        wc.lpszClassName = "Host";
-        RegisterClass(&wc);
-        host = CreateWindow("Host", "vtl", WS_CAPTION, 0, 0, 300, 200, 0, 0, 0, nullptr);
-        std::memset(&settings, 0, sizeof settings);
-    }
-
-    // Runs the effect over `source` to the new size as a host does; the
-    // status of the last call.
-    int16_t run(const WorkImage& source, int16_t width, int16_t height, const std::string& dest)
-    {
-        if (!writeWorkImage(dir.path("s.vtw"), source)) return -100;
-        IMAGEREC src{};
-        src.palette = srcPalette;
-        src.colorTable16 = srcTable;
-        if (!OPENIMAGE(&src, dir.path("s.vtw").c_str())) return -101;
-        size_t lineBytes = size_t(std::max(src.width, width)) * 3 + 16;
-        std::vector<uint8_t> b1(lineBytes), b2(lineBytes), conv(lineBytes), table(FX_TABLE_BYTES);
-        FXSETPARAMS(host, 0, &src, &settings, dest.c_str());
         FXVALUES v{{width, height, 0, 248, 251}};
-        FXSETVALUES(&v);
-        FXSETBUFS(b1.data(), b2.data(), conv.data(), table.data(), "");
-        if (beforeStart) beforeStart();
-        int16_t r = FXSTART();
-        if (r == 1 && afterStart) afterStart();
-        for (int steps = 0; r == 1 && steps < 5000; ++steps) r = FXNEXT();
-        vtlFailReadsAfter(-1);
-        vtlFailWritesAfter(-1);
-        CLOSEIMAGE(&src);
-        return r;
+        return run(source, v, width, to);
     }
-
-    HWND host = 0;
-    FXSETTINGS settings;
-    std::function<void()> beforeStart, afterStart;  // checks and faults around the start
-    uint8_t srcPalette[768];
-    uint16_t srcTable[256];
-    TempDir dir;
 };
 
 TEST_F(Resize, EachPixelFromOneSourcePixel)
@@ -136,10 +56,10 @@ TEST_F(Resize, EachPixelFromOneSourcePixel)
         {2, 6, 1, 5, 2, {0, 1, 2, 3, 4}, {0, 0}},
     };
     for (const Case& k : cases) {
-        WorkImage s = sample(k.cls, k.width, k.height);
+        WorkImage s = sampleImage(k.cls, k.width, k.height);
         s.xAspect = 3;
         s.yAspect = 2;
-        ASSERT_EQ(run(s, k.newWidth, k.newHeight, dir.path("d.vtw")), 2) << k.cls;
+        ASSERT_EQ(resize(s, k.newWidth, k.newHeight, dir.path("d.vtw")), 2) << k.cls;
         WorkImage d;
         ASSERT_TRUE(readWorkImage(dir.path("d.vtw"), d));
         ASSERT_EQ(d.width, k.newWidth);
@@ -168,10 +88,10 @@ TEST_F(Resize, NewAspectKeepsTheShape)
         {1, 1, 1, 8000, 8000, 1500, 1500, 240, 240},
     };
     for (const Case& k : cases) {
-        WorkImage s = sample(k.cls, k.width, k.height);
+        WorkImage s = sampleImage(k.cls, k.width, k.height);
         s.xAspect = k.xAspect;
         s.yAspect = k.yAspect;
-        ASSERT_EQ(run(s, k.newWidth, k.newHeight, dir.path("d.vtw")), 2);
+        ASSERT_EQ(resize(s, k.newWidth, k.newHeight, dir.path("d.vtw")), 2);
         WorkImage d;
         ASSERT_TRUE(readWorkImage(dir.path("d.vtw"), d));
         EXPECT_EQ(d.xAspect, k.wantX) << k.width << "x" << k.height;
@@ -195,7 +115,7 @@ TEST_F(Resize, NothingToDoMakesNoFile)
             EXPECT_EQ(v.words[0], k.newWidth);
             EXPECT_EQ(v.words[1], k.newHeight);
         };
-        int16_t r = run(sample(3, 6, 4), k.newWidth, k.newHeight, dest);
+        int16_t r = resize(sampleImage(3, 6, 4), k.newWidth, k.newHeight, dest);
         EXPECT_EQ(r, 2);
         EXPECT_EQ(fileExists(dest), k.start == 1) << k.newWidth << "x" << k.newHeight;
     }
@@ -220,9 +140,8 @@ TEST_F(Resize, ValuesPassThroughForColorReduction)
 
 TEST_F(Resize, NotificationsInOrder)
 {
-    ASSERT_EQ(run(sample(5, 4, 2), 8, 3, dir.path("d.vtw")), 2);
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) notes.push_back({'P', m.message, m.wParam, ""});
+    ASSERT_EQ(resize(sampleImage(5, 4, 2), 8, 3, dir.path("d.vtw")), 2);
+    takePosted();
     std::vector<Note> expected = {
         {'S', FX_STATUS, 0, "Sizing In Progress"}, {'S', FX_PROGRESS, 33, ""}, {'S', FX_PROGRESS, 66, ""},
         {'S', FX_PROGRESS, 100, ""},               {'P', FX_DONE, 0, ""},
@@ -233,13 +152,13 @@ TEST_F(Resize, NotificationsInOrder)
 TEST_F(Resize, Failures)
 {
     // Two lines a page, so a full disk shows when a page is written back.
-    WorkImage big = sample(5, 2000, 12);
-    EXPECT_EQ(run(big, 1000, 6, dir.path("no/such/dir/d.vtw")), -2);
+    WorkImage big = sampleImage(5, 2000, 12);
+    EXPECT_EQ(resize(big, 1000, 6, dir.path("no/such/dir/d.vtw")), -2);
     afterStart = [] { vtlFailReadsAfter(0); };
-    EXPECT_EQ(run(big, 1000, 24, dir.path("r.vtw")), -3);
+    EXPECT_EQ(resize(big, 1000, 24, dir.path("r.vtw")), -3);
     EXPECT_EQ(FXCANCEL(), 1);
     afterStart = [] { vtlFailWritesAfter(0); };
-    EXPECT_EQ(run(big, 2000, 24, dir.path("w.vtw")), -4);
+    EXPECT_EQ(resize(big, 2000, 24, dir.path("w.vtw")), -4);
     EXPECT_EQ(FXCANCEL(), 1);
     EXPECT_EQ(vtlOpenFileCount(), 0);
 }

@@ -94,15 +94,7 @@ protected:
     // the person gives up (Cancel). The dialog's end code.
     int16_t inquire(const Source& source, bool aspect, const std::vector<std::vector<Input>>& turns)
     {
-        IMAGEREC src{};
-        src.width = source.width;
-        src.height = source.height;
-        src.pixelClass = source.pixelClass;
-        src.colorLevel = source.colorLevel;
-        src.xAspect = src.yAspect = 1;
-        src.fileHandle = -1;
-        setFxSettingsWord(settings, FXS_MAINTAINASPECT, aspect ? 1 : 0);
-        FXSETPARAMS(host, 0, &src, &settings, "d.vtw");
+        giveSource(source, aspect);
         FXSETVALUES(&before);
         size_t turn = 0;
         looked = false;
@@ -121,6 +113,21 @@ protected:
         return FXINQUIRE(host, &values);
     }
 
+    // Hands the effect a source of that size and kind, as the host does
+    // before it asks for the dialog.
+    void giveSource(const Source& source, bool aspect, FXSETPARAMSPROC setParams = FXSETPARAMS)
+    {
+        src = IMAGEREC{};
+        src.width = source.width;
+        src.height = source.height;
+        src.pixelClass = source.pixelClass;
+        src.colorLevel = source.colorLevel;
+        src.xAspect = src.yAspect = 1;
+        src.fileHandle = -1;
+        setFxSettingsWord(settings, FXS_MAINTAINASPECT, aspect ? 1 : 0);
+        setParams(host, 0, &src, &settings, "d.vtw");
+    }
+
     std::vector<std::string> messages()
     {
         std::vector<std::string> texts;
@@ -129,6 +136,7 @@ protected:
     }
 
     HWND host = 0;
+    IMAGEREC src{};
     FXSETTINGS settings;
     FXVALUES before{{1, 2, 3, 248, 252}};
     FXVALUES values{};
@@ -315,13 +323,7 @@ TEST_F(SizeDialog, PictureHasEveryControlWhereTheTemplatePutsIt)
     RECT dialogRect{}, hostClient{};
     POINT client{0, 0}, hostOrigin{0, 0};
     std::vector<RECT> controls;
-    IMAGEREC src{};
-    src.width = 640;
-    src.height = 480;
-    src.pixelClass = 3;
-    src.colorLevel = LEVEL_PALETTE;
-    setFxSettingsWord(settings, FXS_MAINTAINASPECT, 1);
-    FXSETPARAMS(host, 0, &src, &settings, "d.vtw");
+    giveSource(vga, true);
     vtlSetUserAgent({[&](uint16_t dlg) {
                          GetWindowRect(dlg, &dialogRect);
                          ClientToScreen(dlg, &client);
@@ -382,13 +384,7 @@ TEST_F(SizeDialog, LoadedDeliverableRunsItsDialog)
     auto setParams = reinterpret_cast<FXSETPARAMSPROC>(GetProcAddress(lib, "FXSETPARAMS"));
     auto inquire = reinterpret_cast<int16_t (*)(HWND, FXVALUES*)>(GetProcAddress(lib, "FXINQUIRE"));
     ASSERT_TRUE(setParams && inquire);
-    IMAGEREC src{};
-    src.width = 640;
-    src.height = 480;
-    src.pixelClass = 5;
-    src.colorLevel = LEVEL_TRUE;
-    setFxSettingsWord(settings, FXS_MAINTAINASPECT, 1);
-    setParams(host, 0, &src, &settings, "d.vtw");
+    giveSource({640, 480, 5, LEVEL_TRUE}, true, setParams);
     int turn = 0;
     vtlSetUserAgent({[&](uint16_t dlg) {
                          if (turn++ == 0) vtlTypeInto(dlg, IDC_WIDTH, "320");

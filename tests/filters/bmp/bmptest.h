@@ -1,8 +1,7 @@
-// Shared pieces of the BMP filter tests: the fixture that checks for leaks,
-// pictures to feed the peers, decoding through the peers, and hand-made files.
+// Shared pieces of the BMP filter tests: the fixture, pictures to feed the
+// peers, decoding through netpbm, and hand-made files.
 #pragma once
 #include <string>
-#include <unistd.h>
 
 #include "filters/bmp/bmp.h"
 #include "image/endian.h"
@@ -13,35 +12,10 @@ namespace bmptest {
 using vtltest::Bytes;
 using vtltest::Picture;
 
-class BmpTest : public ::testing::Test {
+class BmpTest : public vtltest::FilterTest {
 protected:
-    void SetUp() override
-    {
-        vtlPlatformReset();
-        GCLOSEALL();
-        vtlRecordMessages(true);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(vtlOpenFileCount(), 0);
-        EXPECT_EQ(vtlGlobalBlockCount(), 0);
-    }
-    vtltest::TempDir dir;
+    BmpTest() : FilterTest(".bmp") {}
 };
-
-// Pillow lives only in the system interpreter.
-inline const char* PILLOW = "/usr/bin/python3";
-inline bool havePillow()
-{
-    return access(PILLOW, X_OK) == 0 && vtltest::run({PILLOW, "-c", "import PIL"}).status == 0;
-}
-#define REQUIRE_PILLOW()                                                         \
-    do {                                                                         \
-        if (!::bmptest::havePillow()) {                                          \
-            if (::vtltest::peersRequired()) FAIL() << "peer missing: Pillow";    \
-            GTEST_SKIP() << "peer missing: Pillow";                              \
-        }                                                                        \
-    } while (0)
 
 // A picture of a given number of distinct colours, repeatable.
 inline Picture colorPicture(int width, int height, int colors, uint32_t seed)
@@ -49,10 +23,7 @@ inline Picture colorPicture(int width, int height, int colors, uint32_t seed)
     std::vector<uint16_t> pal;
     for (int i = 0; i < colors; ++i)
         for (int c = 0; c < 3; ++c) pal.push_back(uint16_t((seed = seed * 1103515245u + 12345u) >> 16 & 255));
-    Picture p;
-    p.width = width;
-    p.height = height;
-    p.channels = 3;
+    Picture p{width, height, 3};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             seed = seed * 1103515245u + 12345u;
@@ -60,27 +31,6 @@ inline Picture colorPicture(int width, int height, int colors, uint32_t seed)
             int i = ((seed >> 16) % 4 == 0 ? int(seed >> 20) : (x / 5 + y)) % colors;
             for (int c = 0; c < 3; ++c) p.samples.push_back(pal[size_t(3 * i + c)]);
         }
-    return p;
-}
-
-inline Picture decodeWithNetpbm(const std::string& file)
-{
-    Picture p;
-    vtltest::RunResult r = vtltest::run({"bmptopnm", file});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(vtltest::parsePnm(r.out, p)) << file;
-    return p;
-}
-
-inline Picture decodeWithPillow(const std::string& file)
-{
-    static const char* script =
-        "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGB')\n"
-        "sys.stdout.buffer.write(b'P6 %d %d 255\\n' % im.size + im.tobytes())\n";
-    Picture p;
-    vtltest::RunResult r = vtltest::run({PILLOW, "-c", script, file});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(vtltest::parsePnm(r.out, p)) << file;
     return p;
 }
 
@@ -100,7 +50,7 @@ inline FORM formOf(const Bytes& f)
 }
 
 // A BMP with the information header, bottom row first, from its parts.
-struct BMPSPEC {
+struct BMPPARTS {
     int32_t width = 1;
     int32_t height = 1;
     uint16_t bits = 8;
@@ -111,7 +61,7 @@ struct BMPSPEC {
     Bytes data;     // the pixel data
 };
 
-inline Bytes buildInfoBmp(const BMPSPEC& s)
+inline Bytes buildInfoBmp(const BMPPARTS& s)
 {
     uint32_t offset = 54 + uint32_t(s.palette.size());
     Bytes b(offset + s.data.size(), 0);

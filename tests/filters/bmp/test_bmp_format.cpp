@@ -121,7 +121,7 @@ TEST_P(AspectRead, FromPelsOrTheScreenTable)
         putLE16(&f[24], 1);
         f.resize(32 + size_t((c.width / 8 + 3) & ~3) * size_t(c.height), 0xFF);
     } else {
-        BMPSPEC s;
+        BMPPARTS s;
         s.width = c.width;
         s.height = c.height;
         s.bits = 24;
@@ -130,8 +130,7 @@ TEST_P(AspectRead, FromPelsOrTheScreenTable)
         s.data.assign(size_t((3 * c.width + 3) & ~3) * size_t(c.height), 0x40);
         f = buildInfoBmp(s);
     }
-    writeFile(dir.path("a.bmp"), f);
-    LoadResult r = loadWithFilter(dir.path("a.bmp"), dir.path("w.vtw"));
+    LoadResult r = loadBytes(f);
     ASSERT_EQ(r.status, 2);
     EXPECT_EQ(r.image.xAspect, c.xAspect);
     EXPECT_EQ(r.image.yAspect, c.yAspect);
@@ -143,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Bmp, AspectRead, ::testing::ValuesIn(aspectCases),
 // A valid 8-bit file of 3 x 2 pixels, to be spoiled one field at a time.
 Bytes smallBmp()
 {
-    BMPSPEC s;
+    BMPPARTS s;
     s.width = 3;
     s.height = 2;
     s.bits = 8;
@@ -187,8 +186,7 @@ TEST_P(Refusals, GiveTheirStatus)
     Bytes f = smallBmp();
     std::copy(c.bytes.begin(), c.bytes.end(), f.begin() + long(c.at));
     if (c.truncate) f.resize(c.truncate);
-    writeFile(dir.path("a.bmp"), f);
-    EXPECT_EQ(loadWithFilter(dir.path("a.bmp"), dir.path("w.vtw")).status, c.status);
+    EXPECT_EQ(loadBytes(f).status, c.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bmp, Refusals, ::testing::ValuesIn(refuseCases),
@@ -262,7 +260,7 @@ TEST_F(BmpTest, FixturesLoadAndSurviveCorruption)
     ASSERT_FALSE(files.empty());
     for (const std::string& f : files) {
         SCOPED_TRACE(f);
-        EXPECT_EQ(loadWithFilter(f, dir.path("w.vtw")).status, 2);
+        EXPECT_EQ(load(f).status, 2);
         corruptionSweep(readFile(f), ".bmp");
     }
 }
@@ -270,7 +268,7 @@ TEST_F(BmpTest, FixturesLoadAndSurviveCorruption)
 TEST_F(BmpTest, RegressionInputsEndCleanly)
 {
     for (const std::string& f : fixtureFiles(sourceDir() + "/tests/data/bmp/regress")) {
-        LoadResult r = loadWithFilter(f, dir.path("w.vtw"));
+        LoadResult r = load(f);
         EXPECT_TRUE(r.status == 2 || r.status <= 0) << f;
     }
 }

@@ -62,10 +62,10 @@ const PEERCASE peerCases[] = {
     {"ppmtobmp_os2_4", 16, {"ppmtobmp", "-os2", "-bpp", "4", "{in}"}, {12, 4, 0}, Ref::netpbm},
     {"ppmtobmp_os2_8", 200, {"ppmtobmp", "-os2", "-bpp", "8", "{in}"}, {12, 8, 0}, Ref::netpbm},
     {"ppmtobmp_os2_24", 0, {"ppmtobmp", "-os2", "-bpp", "24", "{in}"}, {12, 24, 0}, Ref::netpbm},
-    {"pillow_1", 0, {PILLOW, "-c", pillowWrite, "{in}", "{out}", "1"}, {40, 1, 0}, Ref::netpbm},
-    {"pillow_L", 0, {PILLOW, "-c", pillowWrite, "{in}", "{out}", "L"}, {40, 8, 0}, Ref::netpbm},
-    {"pillow_P", 200, {PILLOW, "-c", pillowWrite, "{in}", "{out}", "P"}, {40, 8, 0}, Ref::netpbm},
-    {"pillow_RGB", 0, {PILLOW, "-c", pillowWrite, "{in}", "{out}", "RGB"}, {40, 24, 0}, Ref::netpbm},
+    {"pillow_1", 0, {pillowPython, "-c", pillowWrite, "{in}", "{out}", "1"}, {40, 1, 0}, Ref::netpbm},
+    {"pillow_L", 0, {pillowPython, "-c", pillowWrite, "{in}", "{out}", "L"}, {40, 8, 0}, Ref::netpbm},
+    {"pillow_P", 200, {pillowPython, "-c", pillowWrite, "{in}", "{out}", "P"}, {40, 8, 0}, Ref::netpbm},
+    {"pillow_RGB", 0, {pillowPython, "-c", pillowWrite, "{in}", "{out}", "RGB"}, {40, 24, 0}, Ref::netpbm},
 };
 
 class PeerFiles : public BmpTest, public ::testing::WithParamInterface<PEERCASE> {};
@@ -76,12 +76,12 @@ TEST_P(PeerFiles, LoadToThePixelsThePeersDecode)
 {
     const PEERCASE& c = GetParam();
     const std::string& program = c.argv[0];
-    if (program == PILLOW)
-        REQUIRE_PILLOW();
+    if (program == pillowPython)
+        VTL_REQUIRE_PILLOW();
     else
         VTL_REQUIRE_PEER(program);
     VTL_REQUIRE_PEER("bmptopnm");
-    if (c.reference == Ref::pillow) REQUIRE_PILLOW();
+    if (c.reference == Ref::pillow) VTL_REQUIRE_PILLOW();
     for (auto [w, h] : {std::pair{37, 23}, {331, 57}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         std::string in = dir.path("in.ppm"), out = dir.path("out.bmp");
@@ -96,13 +96,13 @@ TEST_P(PeerFiles, LoadToThePixelsThePeersDecode)
         ASSERT_EQ(f.bits, c.form.bits);
         ASSERT_EQ(f.compression, c.form.compression);
 
-        Picture ref = c.reference == Ref::netpbm ? decodeWithNetpbm(out) : decodeWithPillow(out);
-        LoadResult load = loadWithFilter(out, dir.path("w.vtw"));
-        ASSERT_EQ(load.status, 2);
+        Picture ref = c.reference == Ref::netpbm ? decodeWith({"bmptopnm", out}) : decodeWithPillow(out);
+        LoadResult loaded = load(out);
+        ASSERT_EQ(loaded.status, 2);
         int16_t expectClass = f.bits == 1 ? 1 : f.bits == 4 ? 2 : f.bits == 8 ? 3 : 5;
-        EXPECT_EQ(load.image.pixelClass, expectClass);
+        EXPECT_EQ(loaded.image.pixelClass, expectClass);
         int x = 0, y = 0;
-        EXPECT_EQ(pictureDiff(toPicture(load.image), ref, &x, &y), 0) << "first at " << x << "," << y;
+        EXPECT_EQ(pictureDiff(toPicture(loaded.image), ref, &x, &y), 0) << "first at " << x << "," << y;
     }
 }
 
@@ -156,18 +156,6 @@ WorkImage rgbImage(int16_t cls, int16_t w, int16_t h, uint32_t seed)
     return im;
 }
 
-// The gray levels a gray save keeps of a picture, at 1, 4 or 8 bits.
-Picture grayLevels(const Picture& rgb, int bits)
-{
-    Picture p = rgb;
-    for (size_t i = 0; i < p.samples.size(); i += 3) {
-        int g = (3 * p.samples[i] + 6 * p.samples[i + 1] + p.samples[i + 2]) / 10;
-        int level = bits == 1 ? (g >= 128 ? 255 : 0) : bits == 4 ? (g >> 4) * 17 : g;
-        p.samples[i] = p.samples[i + 1] = p.samples[i + 2] = uint16_t(level);
-    }
-    return p;
-}
-
 struct SAVECASE {
     int16_t type;
     int16_t sourceClass;
@@ -192,7 +180,7 @@ TEST_P(SaveTypes, DecodeInThePeersToThePixelsStored)
 {
     const SAVECASE& c = GetParam();
     VTL_REQUIRE_PEER("bmptopnm");
-    REQUIRE_PILLOW();
+    VTL_REQUIRE_PILLOW();
     for (auto [w, h] : {std::pair<int16_t, int16_t>{37, 23}, {301, 41}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         WorkImage src = c.sourceClass >= 4 ? rgbImage(c.sourceClass, w, h, uint32_t(c.type))
@@ -206,12 +194,12 @@ TEST_P(SaveTypes, DecodeInThePeersToThePixelsStored)
         EXPECT_EQ(f.compression, c.form.compression);
 
         Picture expected = c.grayBits ? grayLevels(toPicture(src), c.grayBits) : toPicture(src);
-        EXPECT_EQ(pictureDiff(decodeWithNetpbm(out), expected), 0) << "bmptopnm";
+        EXPECT_EQ(pictureDiff(decodeWith({"bmptopnm", out}), expected), 0) << "bmptopnm";
         // Pillow has no RLE4 decoder.
         if (f.compression != 2) {
             EXPECT_EQ(pictureDiff(decodeWithPillow(out), expected), 0) << "Pillow";
         }
-        LoadResult back = loadWithFilter(out, dir.path("back.vtw"));
+        LoadResult back = load(out);
         ASSERT_EQ(back.status, 2);
         EXPECT_EQ(pictureDiff(toPicture(back.image), expected), 0) << "loaded back";
     }

@@ -77,7 +77,7 @@ class RleFiles : public BmpTest, public ::testing::WithParamInterface<RLECASE> {
 TEST_P(RleFiles, DecodeAsTheCodesSay)
 {
     const RLECASE& c = GetParam();
-    BMPSPEC s;
+    BMPPARTS s;
     s.width = c.width;
     s.height = int32_t(c.rows.empty() ? 2 : c.rows.size());
     s.bits = c.bits;
@@ -86,7 +86,7 @@ TEST_P(RleFiles, DecodeAsTheCodesSay)
     s.data = c.data;
     std::string file = dir.path("rle.bmp");
     writeFile(file, buildInfoBmp(s));
-    LoadResult r = loadWithFilter(file, dir.path("w.vtw"));
+    LoadResult r = load(file);
     ASSERT_EQ(r.status, c.status);
     if (c.status != 2) return;
     ASSERT_EQ(r.image.pixelClass, c.bits == 8 ? 3 : 2);

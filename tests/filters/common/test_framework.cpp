@@ -20,22 +20,15 @@ Bytes rawFile(int w, int h)
     return b;
 }
 
-class Framework : public ::testing::Test {
+class Framework : public FilterTest {
 protected:
+    Framework() : FilterTest(".raw") {}
     void SetUp() override
     {
-        vtlPlatformReset();
-        GCLOSEALL();
-        vtlRecordMessages(true);
+        FilterTest::SetUp();
         fake::failHook = 0;
         fake::silentFailure = false;
     }
-    void TearDown() override
-    {
-        EXPECT_EQ(vtlOpenFileCount(), 0);
-        EXPECT_EQ(vtlGlobalBlockCount(), 0);
-    }
-    TempDir dir;
 };
 
 TEST_F(Framework, LoadStepsAndRoundTrip)

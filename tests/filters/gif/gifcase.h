@@ -10,26 +10,14 @@ namespace giftest {
 
 using namespace vtltest;
 
-class GifTest : public ::testing::Test {
+class GifTest : public FilterTest {
 protected:
-    void SetUp() override
-    {
-        vtlPlatformReset();
-        GCLOSEALL();
-        vtlRecordMessages(true);
-    }
+    GifTest() : FilterTest(".gif") {}
     void TearDown() override
     {
-        EXPECT_EQ(vtlOpenFileCount(), 0);
-        EXPECT_EQ(vtlGlobalBlockCount(), 0);
+        FilterTest::TearDown();
         EXPECT_TRUE(vtlTakeMessages().empty()) << "the filter showed a message box";
     }
-    LoadResult load(const Bytes& file)
-    {
-        writeFile(dir.path("in.gif"), file);
-        return loadWithFilter(dir.path("in.gif"), dir.path("in.vtw"));
-    }
-    TempDir dir;
 };
 
 // Index of pixel (x, y) of the test pattern: runs, repeats and noise, so the

@@ -70,7 +70,7 @@ TEST_F(Load, HeaderVariants)
 {
     for (const HeaderCase& c : headerCases()) {
         SCOPED_TRACE(c.name);
-        LoadResult r = load(buildGif(c.parts));
+        LoadResult r = loadBytes(buildGif(c.parts));
         ASSERT_EQ(r.status, ST_DONE);
         EXPECT_EQ(r.checkResult, 5);
         const WorkImage& w = r.image;
@@ -100,7 +100,7 @@ TEST_F(Load, InterlacedRowsEachStoredOnce)
         GifParts p = plainImage(3, height, 32, 5);
         p.interlaced = true;
         p.data = subBlocks(literalCodes(indices, 5));
-        LoadResult r = load(buildGif(p));
+        LoadResult r = loadBytes(buildGif(p));
         ASSERT_EQ(r.status, ST_DONE);
         for (int y = 0; y < height; ++y) EXPECT_EQ(r.image.lines[size_t(y)], Bytes(3, uint8_t(y + 1))) << "row " << y;
     }
@@ -117,7 +117,7 @@ TEST_F(Load, AspectFromTheScreen)
         SCOPED_TRACE(int(c.aspect));
         GifParts p = plainImage(c.width, c.height, 4, 2);
         p.aspect = c.aspect;
-        LoadResult r = load(buildGif(p));
+        LoadResult r = loadBytes(buildGif(p));
         ASSERT_EQ(r.status, ST_DONE);
         EXPECT_EQ(r.image.xAspect, c.xAspect);
         EXPECT_EQ(r.image.yAspect, c.yAspect);
@@ -137,7 +137,7 @@ TEST_F(Load, DataEndingEarlyRepeatsTheLineBuffer)
     cut.data.erase(cut.data.begin() + 1);
     cut.after.clear();
     for (const GifParts& p : {ended, cut}) {
-        LoadResult r = load(buildGif(p));
+        LoadResult r = loadBytes(buildGif(p));
         ASSERT_EQ(r.status, ST_DONE);
         Bytes row0(twelve.begin(), twelve.begin() + 8);
         Bytes row1(twelve.begin() + 8, twelve.end());
@@ -179,7 +179,7 @@ TEST_F(Load, UnusualCodeStreams)
 {
     for (const StreamCase& c : streamCases) {
         SCOPED_TRACE(c.name);
-        LoadResult r = load(streamFile(c.codes, int(c.expected.size())));
+        LoadResult r = loadBytes(streamFile(c.codes, int(c.expected.size())));
         ASSERT_EQ(r.status, ST_DONE);
         EXPECT_EQ(indicesOf(r.image), c.expected);
     }
@@ -193,7 +193,7 @@ TEST_F(Load, DamagedCodeStreamsEndCleanly)
         {{7, 3}, {7, 3}, {7, 3}},          // no previous string for an unknown code
     };
     for (const auto& s : streams) {
-        LoadResult r = load(streamFile(s, 6));
+        LoadResult r = loadBytes(streamFile(s, 6));
         EXPECT_EQ(r.status, ST_DONE);
     }
     // A long run of codes that each extend the previous string fills the
@@ -212,7 +212,7 @@ TEST_F(Load, DamagedCodeStreamsEndCleanly)
     p.width = 16384;
     p.height = 460;
     p.data = subBlocks(w.finish());
-    LoadResult r = load(buildGif(p));
+    LoadResult r = loadBytes(buildGif(p));
     ASSERT_EQ(r.status, ST_DONE);
 }
 
@@ -300,7 +300,7 @@ TEST_F(Load, WideImageAcrossBufferRefills)
     // Wider than the 4096-byte buffer of the header; codes and sub-blocks
     // cross every refill.
     GifParts p = plainImage(5000, 7, 256, 8);
-    LoadResult r = load(buildGif(p));
+    LoadResult r = loadBytes(buildGif(p));
     ASSERT_EQ(r.status, ST_DONE);
     EXPECT_EQ(indicesOf(r.image), pattern(5000, 7, 256));
 }

@@ -9,7 +9,6 @@
 namespace giftest {
 namespace {
 
-constexpr const char* PYTHON = "/usr/bin/python3";
 constexpr const char* IM = "convert-im6.q16";
 
 // Decodes each file named on the command line: a line "width height entries
@@ -54,9 +53,7 @@ struct PillowImage {
 
 std::vector<PillowImage> pillowImages(const std::vector<std::string>& files)
 {
-    std::vector<std::string> argv = {PYTHON, "-c", pillowDecode};
-    argv.insert(argv.end(), files.begin(), files.end());
-    RunResult r = run(argv);
+    RunResult r = pillow(pillowDecode, files);
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<PillowImage> images;
     size_t at = 0;
@@ -98,10 +95,7 @@ Picture giflibDecode(const TempDir& dir, const std::string& file, int width, int
     RunResult r = run({"gif2rgb", "-1", "-o", out, file});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "") << "gif2rgb complained";
-    Picture p;
-    p.width = width;
-    p.height = height;
-    p.channels = 3;
+    Picture p{width, height, 3};
     Bytes rgb = fileExists(out) ? readFile(out) : Bytes();
     EXPECT_EQ(rgb.size(), size_t(width) * height * 3);
     rgb.resize(size_t(width) * height * 3);
@@ -147,7 +141,7 @@ protected:
     std::string pillowFile(const std::string& name, int colors, const char* kind)
     {
         std::string out = dir.path(name);
-        RunResult r = run({PYTHON, "-c", pillowWrite, out, "37", "23", std::to_string(colors), kind});
+        RunResult r = pillow(pillowWrite, {out, "37", "23", std::to_string(colors), kind});
         EXPECT_EQ(r.status, 0) << r.err;
         return out;
     }
@@ -166,9 +160,7 @@ protected:
         std::vector<std::string> argv = {"pamtogif"};
         if (interlaced) argv.push_back("-interlace");
         argv.push_back(sourcePpm(colors));
-        RunResult r = run(argv);
-        EXPECT_EQ(r.status, 0) << r.err;
-        writeFile(out, r.out);
+        runToFile(argv, out);
         return out;
     }
     // giflib's gifbuild, from its own dump with the screen's table moved into
@@ -186,10 +178,8 @@ protected:
         std::string map = "image map" + text.substr(a + 10, b + 4 - (a + 10));
         text.erase(a, b + 4 - a);
         text.insert(text.find("image bits"), map);
-        RunResult built = run({"gifbuild"}, Bytes(text.begin(), text.end()));
-        EXPECT_EQ(built.status, 0) << built.err;
         std::string out = dir.path(name);
-        writeFile(out, built.out);
+        runToFile({"gifbuild"}, out, Bytes(text.begin(), text.end()));
         return out;
     }
     std::string gifsicleFile(const std::string& name)
@@ -204,7 +194,8 @@ protected:
 
 TEST_F(Peers, PeerFilesLoadAsThePeersDecodeThem)
 {
-    for (const char* p : {PYTHON, IM, "pamtogif", "giftopnm", "gifbuild", "gifsicle"}) VTL_REQUIRE_PEER(p);
+    VTL_REQUIRE_PILLOW();
+    for (const char* p : {IM, "pamtogif", "giftopnm", "gifbuild", "gifsicle"}) VTL_REQUIRE_PEER(p);
     struct Made {
         std::string name, file;
         int16_t pixelClass;
@@ -238,7 +229,7 @@ TEST_F(Peers, PeerFilesLoadAsThePeersDecodeThem)
         size_t descriptor = descriptorAt(bytes);
         ASSERT_GT(descriptor, size_t(0));
         EXPECT_EQ((bytes[descriptor + 9] & 0x40) != 0, m.interlaced) << "the peer wrote another variant";
-        LoadResult r = load(bytes);
+        LoadResult r = loadBytes(bytes);
         ASSERT_EQ(r.status, ST_DONE);
         const PillowImage& p = decoded[i];
         EXPECT_EQ(r.image.pixelClass, m.pixelClass);
@@ -251,7 +242,8 @@ TEST_F(Peers, PeerFilesLoadAsThePeersDecodeThem)
 
 TEST_F(Peers, OurFilesDecodeInGiflibPillowAndImageMagick)
 {
-    for (const char* p : {PYTHON, IM, "gif2rgb"}) VTL_REQUIRE_PEER(p);
+    VTL_REQUIRE_PILLOW();
+    for (const char* p : {IM, "gif2rgb"}) VTL_REQUIRE_PEER(p);
     struct Case {
         int width, height, colors;
         int16_t pixelClass;
@@ -286,7 +278,8 @@ TEST_F(Peers, CodeStreamsMatchGiflibsEncoder)
     // among them those where the last code makes the reader's codes one bit
     // wider, so that EndOfInformation is written wider too. Re-encoded by
     // giflib, the same pixels must give the same bytes.
-    for (const char* p : {PYTHON, "giftool"}) VTL_REQUIRE_PEER(p);
+    VTL_REQUIRE_PILLOW();
+    VTL_REQUIRE_PEER("giftool");
     std::vector<std::string> files;
     std::vector<WorkImage> images;
     for (int colors : {2, 4, 16}) {
@@ -317,7 +310,8 @@ TEST_F(Peers, UnusualStreamsDecodeAsGiflibAndPillowDo)
 {
     // Written code by code (m = 2): no leading Clear, codes not yet in the
     // table, repeated Clears, growth to 4 bits.
-    for (const char* p : {PYTHON, "gif2rgb"}) VTL_REQUIRE_PEER(p);
+    VTL_REQUIRE_PILLOW();
+    VTL_REQUIRE_PEER("gif2rgb");
     const std::vector<std::pair<int, int>> streams[] = {
         {{1, 3}, {1, 3}, {6, 3}, {5, 4}},
         {{4, 3}, {1, 3}, {6, 3}, {7, 3}, {5, 4}},
@@ -337,7 +331,7 @@ TEST_F(Peers, UnusualStreamsDecodeAsGiflibAndPillowDo)
         p.data = subBlocks(w.finish());
         files.push_back(dir.path("stream" + std::to_string(i) + ".gif"));
         writeFile(files.back(), buildGif(p));
-        LoadResult r = loadWithFilter(files.back(), dir.path("s.vtw"));
+        LoadResult r = load(files.back());
         ASSERT_EQ(r.status, ST_DONE);
         ours.push_back(r.image);
     }

@@ -53,7 +53,7 @@ TEST_F(Save, LayoutAndRoundTrip)
             EXPECT_EQ(f[f.size() - 2], 0);
             EXPECT_EQ(f.back(), ';');
 
-            LoadResult r = loadWithFilter(dir.path("o.gif"), dir.path("back.vtw"));
+            LoadResult r = load(dir.path("o.gif"));
             ASSERT_EQ(r.status, ST_DONE);
             EXPECT_EQ(r.image.paletteCount, c.tableEntries);
             EXPECT_EQ(indicesOf(r.image), indicesOf(w));
@@ -72,7 +72,7 @@ TEST_F(Save, InterlacedRowsInPassOrder)
     ASSERT_EQ(saveWithFilter(dir.path("w.vtw"), dir.path("o.gif"), GIF_SAVE_INTERLACED), ST_DONE);
     Bytes f = readFile(dir.path("o.gif"));
     f[13 + 48 + 9] &= uint8_t(~0x40);
-    LoadResult r = load(f);
+    LoadResult r = loadBytes(f);
     ASSERT_EQ(r.status, ST_DONE);
     EXPECT_EQ(indicesOf(r.image), (Bytes{0, 8, 4, 2, 6, 10, 1, 3, 5, 7, 9}));
 }
@@ -115,7 +115,7 @@ TEST_F(Save, IndicesPastTheTableStayInIt)
     w.lines[1][4] = 200;
     ASSERT_TRUE(writeWorkImage(dir.path("w.vtw"), w));
     ASSERT_EQ(saveWithFilter(dir.path("w.vtw"), dir.path("o.gif"), GIF_SAVE_PLAIN), ST_DONE);
-    LoadResult r = loadWithFilter(dir.path("o.gif"), dir.path("back.vtw"));
+    LoadResult r = load(dir.path("o.gif"));
     ASSERT_EQ(r.status, ST_DONE);
     EXPECT_EQ(indexAt(r.image.lines[1], r.image.pixelClass, 4), 200 & 3);
 }

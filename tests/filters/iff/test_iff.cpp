@@ -91,13 +91,6 @@ Bytes planeRows(const std::vector<uint32_t>& values, int planes)
     return out;
 }
 
-Bytes randomBytes(size_t n, uint32_t seed)
-{
-    Bytes b(n);
-    for (auto& v : b) v = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
-    return b;
-}
-
 // A 37 x 23 picture of at most `colors` colors (runs, some across row
 // ends, and noise) as indices, and its palette.
 struct IndexedPicture {
@@ -107,7 +100,7 @@ struct IndexedPicture {
 
     explicit IndexedPicture(int colors)
     {
-        Bytes noise = randomBytes(size_t(width) * height, 91);
+        Bytes noise = repeatableNoise(size_t(width) * height, 91);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 int v = (y % 5 == 0 || x > 30) ? 1 : x < 8 ? y : noise[size_t(y * width + x)];
@@ -118,10 +111,7 @@ struct IndexedPicture {
     }
     Picture picture() const
     {
-        Picture p;
-        p.width = width;
-        p.height = height;
-        p.channels = 3;
+        Picture p{width, height, 3};
         for (uint8_t i : index)
             for (uint8_t c : palette[i]) p.samples.push_back(c);
         return p;
@@ -152,11 +142,8 @@ struct IndexedPicture {
 // A 37 x 23 RGB picture with runs and noise.
 Picture rgbPicture()
 {
-    Picture p;
-    p.width = 37;
-    p.height = 23;
-    p.channels = 3;
-    Bytes noise = randomBytes(size_t(p.width) * p.height * 3, 5);
+    Picture p{37, 23, 3};
+    Bytes noise = repeatableNoise(size_t(p.width) * p.height * 3, 5);
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
             for (int c = 0; c < 3; ++c)
@@ -179,37 +166,9 @@ WorkImage rgbWork(const Picture& p)
     return w;
 }
 
-bool ilbmtoppm(const std::string& file, Picture& out)
-{
-    RunResult r = run({"ilbmtoppm", file});
-    return r.status == 0 && parsePnm(r.out, out);
-}
-
-class Iff : public ::testing::Test {
+class Iff : public FilterTest {
 protected:
-    void SetUp() override
-    {
-        vtlPlatformReset();
-        GCLOSEALL();
-        vtlRecordMessages(true);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(vtlOpenFileCount(), 0);
-        EXPECT_EQ(vtlGlobalBlockCount(), 0);
-    }
-    LoadResult loadBytes(const Bytes& b)
-    {
-        writeFile(dir.path("in.iff"), b);
-        return loadWithFilter(dir.path("in.iff"), dir.path("in.vtw"));
-    }
-    LoadResult loadFile(const std::string& f) { return loadWithFilter(f, dir.path("in.vtw")); }
-    int16_t save(const WorkImage& w, int16_t type, const std::string& out)
-    {
-        EXPECT_TRUE(writeWorkImage(dir.path("src.vtw"), w));
-        return saveWithFilter(dir.path("src.vtw"), out, type);
-    }
-    TempDir dir;
+    Iff() : FilterTest(".iff") {}
 };
 
 // The 5:5:5 word of pixel x of a class-4 line, as (red, green, blue).
@@ -244,11 +203,7 @@ TEST_F(Iff, LoadsWhatPpmtoilbmWritesAsIlbmtoppmDecodesIt)
         {16, {"-fixplanes", "4", "-maskfile", "mask.pbm"}, CLASS_NIBBLE},
         {0, {"-24force", "-nocompress", "-maskfile", "mask.pbm"}, CLASS_RGB24},
     };
-    Picture mask;
-    mask.width = 37;
-    mask.height = 23;
-    mask.channels = 1;
-    mask.maxval = 1;
+    Picture mask{37, 23, 1, 1};
     for (int i = 0; i < 37 * 23; ++i) mask.samples.push_back(uint16_t(i % 7 < 3));
     writeFile(dir.path("mask.pbm"), makePnm(mask));
     for (const Case& c : cases) {
@@ -260,12 +215,10 @@ TEST_F(Iff, LoadsWhatPpmtoilbmWritesAsIlbmtoppmDecodesIt)
         std::vector<std::string> argv = {"ppmtoilbm"};
         for (auto& o : c.options) argv.push_back(o == "mask.pbm" ? dir.path(o) : o);
         argv.push_back(dir.path("in.ppm"));
-        RunResult made = run(argv);
-        ASSERT_EQ(made.status, 0) << made.err;
-        writeFile(dir.path("peer.iff"), made.out);
+        ASSERT_TRUE(runToFile(argv, dir.path("peer.iff")));
         Picture expected;
-        ASSERT_TRUE(ilbmtoppm(dir.path("peer.iff"), expected));
-        LoadResult r = loadFile(dir.path("peer.iff"));
+        ASSERT_TRUE(peerPicture({"ilbmtoppm", dir.path("peer.iff")}, expected));
+        LoadResult r = load(dir.path("peer.iff"));
         ASSERT_EQ(r.status, 2);
         EXPECT_EQ(r.image.pixelClass, c.pixelClass);
         int x = 0, y = 0;
@@ -282,11 +235,8 @@ TEST_F(Iff, LargeFilesCrossBufferBoundaries)
 {
     VTL_REQUIRE_PEER("ppmtoilbm");
     VTL_REQUIRE_PEER("ilbmtoppm");
-    Picture big;
-    big.width = 301;
-    big.height = 157;
-    big.channels = 3;
-    Bytes noise = randomBytes(size_t(big.width) * big.height * 3, 17);
+    Picture big{301, 157, 3};
+    Bytes noise = repeatableNoise(size_t(big.width) * big.height * 3, 17);
     for (size_t i = 0; i < noise.size(); ++i) big.samples.push_back(uint16_t((i / 3) % 11 < 4 ? 99 : noise[i]));
     writeFile(dir.path("big.ppm"), makePnm(big));
     for (const char* compression : {"", "-nocompress"}) {
@@ -294,11 +244,9 @@ TEST_F(Iff, LargeFilesCrossBufferBoundaries)
         std::vector<std::string> argv = {"ppmtoilbm", "-24force"};
         if (*compression) argv.push_back(compression);
         argv.push_back(dir.path("big.ppm"));
-        RunResult made = run(argv);
-        ASSERT_EQ(made.status, 0) << made.err;
-        writeFile(dir.path("big.iff"), made.out);
-        ASSERT_GT(made.out.size(), 8u * DEFAULT_BUFFER_SIZE);
-        LoadResult r = loadFile(dir.path("big.iff"));
+        ASSERT_TRUE(runToFile(argv, dir.path("big.iff")));
+        ASSERT_GT(readFile(dir.path("big.iff")).size(), 8u * DEFAULT_BUFFER_SIZE);
+        LoadResult r = load(dir.path("big.iff"));
         ASSERT_EQ(r.status, 2);
         EXPECT_EQ(pictureDiff(toPicture(r.image), big), 0);
     }
@@ -306,7 +254,7 @@ TEST_F(Iff, LargeFilesCrossBufferBoundaries)
         SCOPED_TRACE("save type " + std::to_string(type));
         ASSERT_EQ(save(rgbWork(big), type, dir.path("out.iff")), 2);
         Picture decoded;
-        ASSERT_TRUE(ilbmtoppm(dir.path("out.iff"), decoded));
+        ASSERT_TRUE(peerPicture({"ilbmtoppm", dir.path("out.iff")}, decoded));
         EXPECT_EQ(pictureDiff(decoded, big), 0);
     }
 }
@@ -325,12 +273,10 @@ TEST_F(Iff, LoadsHoldAndModifyAsIlbmtoppmDecodesIt)
             std::vector<std::string> argv = {"ppmtoilbm", mode, "-hamforce"};
             if (!packed) argv.push_back("-nocompress");
             argv.push_back(dir.path("in.ppm"));
-            RunResult made = run(argv);
-            ASSERT_EQ(made.status, 0) << made.err;
-            writeFile(dir.path("ham.iff"), made.out);
+            ASSERT_TRUE(runToFile(argv, dir.path("ham.iff")));
             Picture peer;
-            ASSERT_TRUE(ilbmtoppm(dir.path("ham.iff"), peer));
-            LoadResult r = loadFile(dir.path("ham.iff"));
+            ASSERT_TRUE(peerPicture({"ilbmtoppm", dir.path("ham.iff")}, peer));
+            LoadResult r = load(dir.path("ham.iff"));
             ASSERT_EQ(r.status, 2);
             ASSERT_EQ(r.image.pixelClass, CLASS_RGB16);
             const bool ham6 = std::string(mode) == "-ham6";
@@ -387,14 +333,14 @@ TEST_F(Iff, EverySaveTypeDecodesInIlbmtoppm)
         EXPECT_EQ(getBE32(&file[4]), file.size() - 8);
         EXPECT_EQ(file.size() % 2, 0u);
         Picture decoded;
-        ASSERT_TRUE(ilbmtoppm(out, decoded));
+        ASSERT_TRUE(peerPicture({"ilbmtoppm", out}, decoded));
         if (c.componentBits == 4) {
             // ilbmtoppm scales 4-bit components to its maxval 255.
             for (auto& v : expected.samples) v = uint16_t((v >> 4) * 17);
         }
         int x = 0, y = 0;
         EXPECT_EQ(pictureDiff(decoded, expected, &x, &y), 0) << "first at " << x << "," << y;
-        LoadResult back = loadFile(out);
+        LoadResult back = load(out);
         ASSERT_EQ(back.status, 2);
         EXPECT_EQ(pictureDiff(toPicture(back.image), decoded), 0);
     }
@@ -410,7 +356,7 @@ TEST_F(Iff, TrueColorToPaletteTypesSavesGrayLevels)
         SCOPED_TRACE("save type " + std::to_string(type));
         ASSERT_EQ(save(rgbWork(source), type, dir.path("gray.iff")), 2);
         Picture decoded;
-        ASSERT_TRUE(ilbmtoppm(dir.path("gray.iff"), decoded));
+        ASSERT_TRUE(peerPicture({"ilbmtoppm", dir.path("gray.iff")}, decoded));
         long bad = 0;
         for (int y = 0; y < source.height; ++y)
             for (int x = 0; x < source.width; ++x) {
@@ -460,7 +406,7 @@ TEST_F(Iff, SavesAspectReducedAndExchanged)
     Bytes file = readFile(dir.path("a.iff"));
     EXPECT_EQ(file[20 + 14], 1);    // the pixel's width
     EXPECT_EQ(file[20 + 15], 213);  // and height
-    LoadResult r = loadFile(dir.path("a.iff"));
+    LoadResult r = load(dir.path("a.iff"));
     ASSERT_EQ(r.status, 2);
     EXPECT_EQ(r.image.xAspect, 213);
     EXPECT_EQ(r.image.yAspect, 1);
@@ -725,7 +671,7 @@ TEST_F(Iff, OddRowsArePaddedToEvenLengths)
         ASSERT_EQ(file.size(), 74 + c.data.size());
         EXPECT_EQ(Bytes(file.begin() + 74, file.end()), c.data) << "type " << c.type;
         EXPECT_EQ(getBE32(&file[70]), c.data.size());
-        LoadResult r = loadFile(dir.path("odd.iff"));
+        LoadResult r = load(dir.path("odd.iff"));
         ASSERT_EQ(r.status, 2);
         EXPECT_EQ(r.image.lines[0][0], 0xAA);
         EXPECT_EQ(r.image.lines[0][2] & 0x80, 0x80);
@@ -781,7 +727,7 @@ TEST_F(Iff, CorruptFixturesFailCleanly)
     ASSERT_FALSE(files.empty());
     for (const std::string& f : files) {
         SCOPED_TRACE(f);
-        LoadResult r = loadFile(f);
+        LoadResult r = load(f);
         if (f.find("/regress/") == std::string::npos) EXPECT_EQ(r.status, 2);
         else EXPECT_LE(r.status, 2);
         corruptionSweep(readFile(f), ".iff");

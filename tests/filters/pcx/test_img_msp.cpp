@@ -64,10 +64,8 @@ TEST_F(PcxTest, ImgFromNetpbmLoadsExactly)
     VTL_REQUIRE_PEER("pbmtogem");
     VTL_REQUIRE_PEER("gemtopnm");
     writeFile(dir.path("in.pbm"), makePnm(asPbmInput(colorPicture(W, H, 2, 3))));
-    RunResult r = run({"pbmtogem", dir.path("in.pbm")});
-    ASSERT_EQ(r.status, 0) << r.err;
-    writeFile(dir.path("peer.img"), r.out);
-    LoadResult l = loadWithFilter(dir.path("peer.img"), dir.path("l.vtw"));
+    ASSERT_TRUE(runToFile({"pbmtogem", dir.path("in.pbm")}, dir.path("peer.img")));
+    LoadResult l = load(dir.path("peer.img"));
     ASSERT_EQ(l.status, 2);
     EXPECT_EQ(l.image.pixelClass, 1);
     EXPECT_EQ(pictureDiff(toPicture(l.image), decodeWith({"gemtopnm", dir.path("peer.img")})), 0);
@@ -79,17 +77,17 @@ TEST_F(PcxTest, ImgSavesDecodeInGemtopnm)
     // Long runs of all four kinds, noise between them, odd width.
     Picture bw = colorPicture(W * 9, H, 2, 5);
     Picture grays = colorPicture(W, H, 40, 9, true);
-    Bytes mono = save(workImageOf(bw, 1), PCX_SAVE_IMG_MONO, "mono.img");
+    Bytes mono = saveFile(workImageOf(bw, 1), PCX_SAVE_IMG_MONO, "mono.img");
     ASSERT_FALSE(mono.empty());
     EXPECT_EQ(pictureDiff(decodeWith({"gemtopnm", dir.path("mono.img")}), bw), 0);
-    Bytes fromGray = save(workImageOf(grays, 3), PCX_SAVE_IMG_MONO, "gray.img");
+    Bytes fromGray = saveFile(workImageOf(grays, 3), PCX_SAVE_IMG_MONO, "gray.img");
     ASSERT_FALSE(fromGray.empty());
-    EXPECT_EQ(pictureDiff(decodeWith({"gemtopnm", dir.path("gray.img")}), grayOf(grays, 1)), 0);
+    EXPECT_EQ(pictureDiff(decodeWith({"gemtopnm", dir.path("gray.img")}), grayLevels(grays, 1)), 0);
 
     // Four planes hold black, dark gray, light gray and white as EGA colors
     // 0, 8, 7 and 15. gemtopnm reads planes through the GEM palette, which
     // agrees on black and white and shows the two grays the other way round.
-    ASSERT_FALSE(save(workImageOf(grays, 3), PCX_SAVE_IMG_PLANES, "planes.img").empty());
+    ASSERT_FALSE(saveFile(workImageOf(grays, 3), PCX_SAVE_IMG_PLANES, "planes.img").empty());
     Picture expected = grays;
     static constexpr uint16_t gemLevels[4] = {0, 170, 85, 255};
     for (int y = 0; y < H; ++y)
@@ -99,11 +97,11 @@ TEST_F(PcxTest, ImgSavesDecodeInGemtopnm)
         }
     EXPECT_EQ(pictureDiff(decodeWith({"gemtopnm", dir.path("planes.img")}), expected), 0);
     // Our own reading gives the EGA grays back.
-    LoadResult back = loadWithFilter(dir.path("planes.img"), dir.path("b.vtw"));
+    LoadResult back = load(dir.path("planes.img"));
     ASSERT_EQ(back.status, 2);
     EXPECT_EQ(back.image.pixelClass, 2);
     static constexpr int egaIndex[4] = {0, 8, 7, 15};
-    Picture levels = grayOf(grays, 8);
+    Picture levels = grayLevels(grays, 8);
     for (int x = 0; x < W; ++x) EXPECT_EQ(indexAt(back.image.lines[0], 2, x), egaIndex[levels.at(x, 0, 0) / 64]) << x;
 }
 
@@ -141,21 +139,21 @@ TEST_F(PcxTest, ImgCodes)
 
 TEST_F(PcxTest, ImgHeader)
 {
-    LoadResult r = load(imgFile(4, 2, 1, {0x80, 0x01, 0, 0x80, 0x01, 0, 0x80, 0x01, 0, 0x80, 0x01, 0}), "h.img");
+    LoadResult r = loadBytes(imgFile(4, 2, 1, {0x80, 0x01, 0, 0x80, 0x01, 0, 0x80, 0x01, 0, 0x80, 0x01, 0}), ".img");
     ASSERT_EQ(r.status, 2);
     EXPECT_EQ(r.image.paletteCount, 16);
     EXPECT_EQ(Bytes(r.image.palette.begin() + 45, r.image.palette.begin() + 48), Bytes({255, 255, 255}));
     Bytes f = imgFile(1, 8, 1, {0x80, 0x01, 0});
     putBE16(&f[8], 200);   // pixel width
     putBE16(&f[10], 100);  // pixel height: twice as many pixels down a unit
-    r = load(f, "a.img");
+    r = loadBytes(f, ".img");
     ASSERT_EQ(r.status, 2);
     EXPECT_EQ(r.image.xAspect, 100);
     EXPECT_EQ(r.image.yAspect, 200);
     // A longer header: the pixels follow its extension.
     f = imgFile(1, 8, 1, {0x80, 0x01, 0x80, 0x01, 0x0F});
     putBE16(&f[2], 9);
-    r = load(f, "x.img");
+    r = loadBytes(f, ".img");
     ASSERT_EQ(r.status, 2);
     EXPECT_EQ(r.image.lines, std::vector<Bytes>{{0xF0}});
     struct Bad {
@@ -171,7 +169,7 @@ TEST_F(PcxTest, ImgHeader)
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.label);
-        EXPECT_EQ(load(b.file, "bad.img").status, ST_BADFORMAT);
+        EXPECT_EQ(loadBytes(b.file, ".img").status, ST_BADFORMAT);
     }
 }
 
@@ -184,7 +182,7 @@ TEST_F(PcxTest, ImgSaveCodes)
     w.paletteCount = 2;
     std::memset(&w.palette[3], 255, 3);
     w.lines = {{0x3C}, {0xA5}};
-    Bytes f = save(w, PCX_SAVE_IMG_MONO, "s.img");
+    Bytes f = saveFile(w, PCX_SAVE_IMG_MONO, "s.img");
     ASSERT_GE(f.size(), 16u);
     EXPECT_EQ(Bytes(f.begin(), f.begin() + 16), Bytes({0, 1, 0, 8, 0, 1, 0, 1, 1, 0x2C, 1, 0x2C, 0, 8, 0, 2}));
     EXPECT_EQ(Bytes(f.begin() + 16, f.end()), Bytes({0x80, 0x01, 0xC3, 0x80, 0x01, 0x5A}));
@@ -193,7 +191,7 @@ TEST_F(PcxTest, ImgSaveCodes)
     w.width = 8 * 12;
     w.height = 1;
     w.lines = {{0, 0, 0, 0xFF, 0xFF, 0x55, 0x55, 0x55, 0x12, 0x34, 0x00, 0x00}};
-    f = save(w, PCX_SAVE_IMG_MONO, "r.img");
+    f = saveFile(w, PCX_SAVE_IMG_MONO, "r.img");
     EXPECT_EQ(Bytes(f.begin() + 16, f.end()),
               Bytes({0x83, 0x02, 0x00, 0x03, 0xAA, 0x80, 0x04, 0xED, 0xCB, 0xFF, 0xFF}));
 
@@ -203,7 +201,7 @@ TEST_F(PcxTest, ImgSaveCodes)
     g.height = 1;
     g.pixelClass = 5;
     g.lines = {Bytes(24, 100)};
-    f = save(g, PCX_SAVE_IMG_PLANES, "g.img");
+    f = saveFile(g, PCX_SAVE_IMG_PLANES, "g.img");
     EXPECT_EQ(getBE16(&f[4]), 4);
     EXPECT_EQ(Bytes(f.begin() + 16, f.end()),
               Bytes({0x80, 0x01, 0xFF, 0x80, 0x01, 0xFF, 0x80, 0x01, 0xFF, 0x80, 0x01, 0x00}));
@@ -211,11 +209,11 @@ TEST_F(PcxTest, ImgSaveCodes)
 
 TEST_F(PcxTest, MspFromPillowLoadsExactly)
 {
-    REQUIRE_PILLOW();
+    VTL_REQUIRE_PILLOW();
     Picture p = colorPicture(W, H, 2, 11);
     writePicture(dir.path("in.ppm"), p);
     ASSERT_TRUE(pillowWrite(dir.path("in.ppm"), dir.path("peer.msp"), "1"));
-    LoadResult r = loadWithFilter(dir.path("peer.msp"), dir.path("l.vtw"));
+    LoadResult r = load(dir.path("peer.msp"));
     ASSERT_EQ(r.status, 2);
     EXPECT_EQ(pictureDiff(toPicture(r.image), decodeWithPillow(dir.path("peer.msp"))), 0);
     EXPECT_EQ(pictureDiff(toPicture(r.image), p), 0);
@@ -223,7 +221,7 @@ TEST_F(PcxTest, MspFromPillowLoadsExactly)
 
 TEST_F(PcxTest, MspVersion2MatchesPillowAndFfmpeg)
 {
-    REQUIRE_PILLOW();
+    VTL_REQUIRE_PILLOW();
     VTL_REQUIRE_PEER("ffmpeg");
     // 20 pixels: three bytes a row.
     std::vector<Bytes> rows = {
@@ -234,14 +232,14 @@ TEST_F(PcxTest, MspVersion2MatchesPillowAndFfmpeg)
         {0x00, 0x09, 0x81},                    // run longer than the row: cut
     };
     writeFile(dir.path("v2.msp"), mspV2File(20, rows));
-    LoadResult r = loadWithFilter(dir.path("v2.msp"), dir.path("l.vtw"));
+    LoadResult r = load(dir.path("v2.msp"));
     ASSERT_EQ(r.status, 2);
     std::vector<Bytes> expected = {{0x0F, 0x0F, 0x0F}, {0xFF, 0xFF, 0xFF}, {0x12, 0x34, 0x56},
                                    {0xAA, 0xC3, 0xC3}, {0x81, 0x81, 0x81}};
     EXPECT_EQ(r.image.lines, expected);
     // The peers agree on the well-formed rows.
     writeFile(dir.path("ok.msp"), mspV2File(20, {rows[0], rows[1], rows[2], rows[3]}));
-    LoadResult ok = loadWithFilter(dir.path("ok.msp"), dir.path("ok.vtw"));
+    LoadResult ok = load(dir.path("ok.msp"));
     ASSERT_EQ(ok.status, 2);
     Picture ours = toPicture(ok.image);
     EXPECT_EQ(pictureDiff(ours, decodeWithPillow(dir.path("ok.msp"))), 0);
@@ -252,9 +250,9 @@ TEST_F(PcxTest, MspVersion2MatchesPillowAndFfmpeg)
 
 TEST_F(PcxTest, MspSaves)
 {
-    REQUIRE_PILLOW();
+    VTL_REQUIRE_PILLOW();
     Picture p = colorPicture(W, H, 30, 13);
-    Bytes f = save(workImageOf(p, 3), PCX_SAVE_MSP, "out.msp");
+    Bytes f = saveFile(workImageOf(p, 3), PCX_SAVE_MSP, "out.msp");
     ASSERT_GE(f.size(), 32u);
     EXPECT_EQ(Bytes(f.begin(), f.begin() + 4), Bytes({'D', 'a', 'n', 'M'}));
     for (int offset : {8, 10, 12, 14}) EXPECT_EQ(getLE16(&f[size_t(offset)]), 300) << offset;
@@ -262,7 +260,7 @@ TEST_F(PcxTest, MspSaves)
     for (int i = 0; i < 13; ++i) sum ^= getLE16(&f[size_t(2 * i)]);
     EXPECT_EQ(sum, 0);
     EXPECT_EQ(f.size(), 32u + H * ((W + 7) / 8));
-    EXPECT_EQ(pictureDiff(decodeWithPillow(dir.path("out.msp")), grayOf(p, 1)), 0);
+    EXPECT_EQ(pictureDiff(decodeWithPillow(dir.path("out.msp")), grayLevels(p, 1)), 0);
 }
 
 TEST_F(PcxTest, MspBadFiles)
@@ -272,13 +270,13 @@ TEST_F(PcxTest, MspBadFiles)
     putLE16(&v1[4], 16);
     putLE16(&v1[6], 2);
     for (uint8_t b : {1, 2, 3}) v1.push_back(b);  // a row and a half
-    EXPECT_EQ(load(v1, "a.msp").status, ST_BADFORMAT);
+    EXPECT_EQ(loadBytes(v1, ".msp").status, ST_BADFORMAT);
     Bytes v2 = mspV2File(16, {{0x02, 0x11, 0x22}, {0x02, 0x11, 0x22}});
     v2.resize(v2.size() - 2);
-    EXPECT_EQ(load(v2, "b.msp").status, ST_BADFORMAT);
+    EXPECT_EQ(loadBytes(v2, ".msp").status, ST_BADFORMAT);
     Bytes noMap = mspV2File(16, {{}});
     putLE16(&noMap[6], 3000);  // the map runs past the file
-    EXPECT_EQ(load(noMap, "c.msp").status, ST_BADFORMAT);
+    EXPECT_EQ(loadBytes(noMap, ".msp").status, ST_BADFORMAT);
 }
 
 TEST_F(PcxTest, MspMapLargerThanTheReadBuffer)
@@ -286,7 +284,7 @@ TEST_F(PcxTest, MspMapLargerThanTheReadBuffer)
     // 5000 rows: a 10000-byte map, more than the 4096-byte read buffer.
     std::vector<Bytes> rows(5000);
     for (size_t i = 0; i < rows.size(); i += 7) rows[i] = {0x00, 0x01, uint8_t(i)};
-    LoadResult r = load(mspV2File(8, rows), "tall.msp");
+    LoadResult r = loadBytes(mspV2File(8, rows), ".msp");
     ASSERT_EQ(r.status, 2);
     ASSERT_EQ(r.image.lines.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i)

@@ -36,7 +36,7 @@ TEST_F(PcxTest, FixturesSurviveCorruption)
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         Bytes fixture = readFile(dataPath(name));
-        EXPECT_EQ(load(fixture, "fixture" + extensionOf(name)).status, 2);
+        EXPECT_EQ(loadBytes(fixture, extensionOf(name)).status, 2);
         corruptionSweep(fixture, extensionOf(name));
     }
 }

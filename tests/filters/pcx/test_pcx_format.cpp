@@ -71,7 +71,7 @@ TEST_F(PcxTest, DecodesRunsAndLayouts)
 {
     for (const DecodeCase& c : decodeCases) {
         SCOPED_TRACE(c.label);
-        LoadResult r = load(pcxFile(c.layout, c.data));
+        LoadResult r = loadBytes(pcxFile(c.layout, c.data));
         ASSERT_EQ(r.status, 2);
         EXPECT_EQ(r.image.lines, c.lines);
     }
@@ -87,7 +87,7 @@ TEST_F(PcxTest, RunCodeOnTheReadBufferEdge)
     for (int i = 0; i < 4999; ++i) data.push_back(uint8_t(i % 0xC0));
     data.insert(data.end(), {0xC3, 0x77});
     for (int i = 0; i < 2998; ++i) data.push_back(uint8_t(i % 0xC0));
-    LoadResult r = load(pcxFile(l, data));
+    LoadResult r = loadBytes(pcxFile(l, data));
     ASSERT_EQ(r.status, 2);
     Bytes line1(data.begin() + 4000, data.begin() + 4999);
     line1.insert(line1.end(), 3, 0x77);
@@ -131,7 +131,7 @@ TEST_F(PcxTest, PaletteEachFileGets)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        LoadResult r = load(c.file);
+        LoadResult r = loadBytes(c.file);
         ASSERT_EQ(r.status, 2);
         EXPECT_EQ(r.image.paletteCount, c.count);
         EXPECT_EQ(Bytes(r.image.palette.begin(), r.image.palette.begin() + 6), c.first);
@@ -150,7 +150,7 @@ TEST_F(PcxTest, AspectFromTheResolution)
         Layout l{5, 8, 1, 1, 1};
         l.hres = c.hres;
         l.vres = c.vres;
-        LoadResult r = load(pcxFile(l, {0}));
+        LoadResult r = loadBytes(pcxFile(l, {0}));
         ASSERT_EQ(r.status, 2);
         EXPECT_EQ(r.image.xAspect, c.x);
         EXPECT_EQ(r.image.yAspect, c.y);
@@ -183,7 +183,7 @@ TEST_F(PcxTest, RefusesBadFiles)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(load(c.file).status, c.status);
+        EXPECT_EQ(loadBytes(c.file).status, c.status);
     }
 }
 
@@ -207,21 +207,21 @@ Bytes afterHeader(const Bytes& file, size_t tail = 0)
 
 TEST_F(PcxTest, EncoderOutput)
 {
-    EXPECT_EQ(afterHeader(save(indexLine({0xC5, 0x01, 0x02}), PCX_SAVE_256, "a.pcx"), 769),
+    EXPECT_EQ(afterHeader(saveFile(indexLine({0xC5, 0x01, 0x02}), PCX_SAVE_256, "a.pcx"), 769),
               Bytes({0xC1, 0xC5, 0x01, 0xC1, 0x02}));
-    EXPECT_EQ(afterHeader(save(indexLine(Bytes(100, 0x33)), PCX_SAVE_256, "b.pcx"), 769),
+    EXPECT_EQ(afterHeader(saveFile(indexLine(Bytes(100, 0x33)), PCX_SAVE_256, "b.pcx"), 769),
               Bytes({0xFF, 0x33, 0xE5, 0x33}));
     // The run of 63 stops, the byte after it stands alone.
     Bytes b(64, 0x10);
     b.push_back(0x11);
-    EXPECT_EQ(afterHeader(save(indexLine(b), PCX_SAVE_256, "c.pcx"), 769), Bytes({0xFF, 0x10, 0x10, 0xC1, 0x11}));
+    EXPECT_EQ(afterHeader(saveFile(indexLine(b), PCX_SAVE_256, "c.pcx"), 769), Bytes({0xFF, 0x10, 0x10, 0xC1, 0x11}));
 
     WorkImage rgb;
     rgb.width = 2;
     rgb.height = 1;
     rgb.pixelClass = 5;
     rgb.lines = {{1, 2, 3, 4, 5, 6}};
-    EXPECT_EQ(afterHeader(save(rgb, PCX_SAVE_RGB, "d.pcx")), Bytes({1, 0xC1, 4, 2, 0xC1, 5, 3, 0xC1, 6}));
+    EXPECT_EQ(afterHeader(saveFile(rgb, PCX_SAVE_RGB, "d.pcx")), Bytes({1, 0xC1, 4, 2, 0xC1, 5, 3, 0xC1, 6}));
 }
 
 TEST_F(PcxTest, HeaderFieldsWritten)
@@ -247,7 +247,7 @@ TEST_F(PcxTest, HeaderFieldsWritten)
         w.pixelClass = c.type == PCX_SAVE_RGB ? 5 : c.type == PCX_SAVE_MONO ? 1 : 3;
         w.paletteCount = w.pixelClass == 1 ? 2 : w.pixelClass == 3 ? 256 : 0;
         w.lines.assign(size_t(c.height), Bytes(size_t(bytesForClass(w.pixelClass, c.width)), 0));
-        Bytes f = save(w, c.type, "h.pcx");
+        Bytes f = saveFile(w, c.type, "h.pcx");
         ASSERT_GE(f.size(), 128u);
         EXPECT_EQ(Bytes(f.begin(), f.begin() + 4), Bytes({10, 5, 1, c.bits}));
         EXPECT_EQ(getLE16(&f[8]), c.width - 1);
@@ -269,9 +269,9 @@ TEST_F(PcxTest, WorstCaseLineFitsTheBuffers)
     Bytes line(16000);
     for (size_t i = 0; i < line.size(); ++i) line[i] = uint8_t(0xC0 + i % 2);
     WorkImage w = indexLine(line, 3);
-    Bytes f = save(w, PCX_SAVE_256, "wide.pcx");
+    Bytes f = saveFile(w, PCX_SAVE_256, "wide.pcx");
     ASSERT_EQ(f.size(), 128u + 3 * 32000 + 769);
-    LoadResult r = load(f, "wide.pcx");
+    LoadResult r = loadBytes(f, ".pcx");
     ASSERT_EQ(r.status, 2);
     EXPECT_EQ(r.image.lines, w.lines);
 }
@@ -285,12 +285,12 @@ TEST_F(PcxTest, SaveFailures)
     rgb.lines.assign(2, Bytes(9, 0x40));
     int16_t status = 0;
     for (int16_t type : {0, 11, -1}) {
-        save(rgb, type, "x.pcx", &status);
+        saveFile(rgb, type, "x.pcx", &status);
         EXPECT_EQ(status, ST_UNSUPPORTED) << "type " << type;
     }
     // Palette types cannot take true-color lines.
     for (int16_t type : {PCX_SAVE_MONO, PCX_SAVE_16, PCX_SAVE_256}) {
-        save(rgb, type, "x.pcx", &status);
+        saveFile(rgb, type, "x.pcx", &status);
         EXPECT_EQ(status, ST_UNSUPPORTED) << "type " << type;
     }
     ASSERT_TRUE(writeWorkImage(dir.path("w.vtw"), indexLine(Bytes(300, 7), 40)));
@@ -312,7 +312,7 @@ TEST_F(PcxTest, LoadFailsCleanlyWithoutMemory)
     writeFile(dir.path("m.pcx"), f);
     for (int n = 0; n < 6; ++n) {
         vtlFailAllocAfter(n);
-        LoadResult r = loadWithFilter(dir.path("m.pcx"), dir.path("m.vtw"));
+        LoadResult r = load(dir.path("m.pcx"));
         vtlFailAllocAfter(-1);
         EXPECT_TRUE(r.status == ST_NOMEMORY || r.status == ST_NOREAD || r.status == ST_NOCREATE ||
                     r.status == ST_NOWRITE || r.status == 2)

@@ -56,10 +56,7 @@ bool writeWithPeer(const PeerCase& c, const std::string& ppm, const std::string&
         std::vector<std::string> argv = {"ppmtopcx", "-quiet"};
         argv.insert(argv.end(), c.options.begin(), c.options.end());
         argv.push_back(ppm);
-        RunResult r = run(argv);
-        EXPECT_EQ(r.status, 0) << r.err;
-        writeFile(out, r.out);
-        return r.status == 0;
+        return runToFile(argv, out);
     }
     case Writer::imagemagick:
     case Writer::graphicsmagick: {
@@ -85,14 +82,14 @@ TEST_P(PcxPeers, LoadsWhatThePeerDecodes)
                                                             : "pcxtoppm";
     VTL_REQUIRE_PEER(tool);
     VTL_REQUIRE_PEER("pcxtoppm");
-    if (c.writer == Writer::pillow || c.reference == Reference::pillow) REQUIRE_PILLOW();
+    if (c.writer == Writer::pillow || c.reference == Reference::pillow) VTL_REQUIRE_PILLOW();
     Picture source = c.colors ? colorPicture(W, H, c.colors, 7) : rgbPicture(W, H);
     writePicture(dir.path("source.ppm"), source);
     std::string file = dir.path("peer.pcx");
     ASSERT_TRUE(writeWithPeer(c, dir.path("source.ppm"), file));
     Picture expected = c.reference == Reference::netpbm ? decodeWith({"pcxtoppm", file}) : decodeWithPillow(file);
 
-    LoadResult r = loadWithFilter(file, dir.path("load.vtw"));
+    LoadResult r = load(file);
     ASSERT_EQ(r.status, 2) << c.label;
     EXPECT_EQ(r.image.pixelClass, c.pixelClass) << c.label;
     int x = 0, y = 0;
@@ -124,14 +121,14 @@ const SaveCase saveCases[] = {
 TEST_F(PcxTest, EverySaveTypeDecodesInThePeers)
 {
     VTL_REQUIRE_PEER("pcxtoppm");
-    REQUIRE_PILLOW();
+    VTL_REQUIRE_PILLOW();
     for (const SaveCase& c : saveCases) {
         SCOPED_TRACE("type " + std::to_string(c.type) + " from class " + std::to_string(c.workClass));
         Picture source = c.colors ? colorPicture(W, H, c.colors, uint32_t(c.type)) : rgbPicture(W, H);
-        Picture expected = c.grayBits ? grayOf(source, c.grayBits) : source;
+        Picture expected = c.grayBits ? grayLevels(source, c.grayBits) : source;
         std::string out = "out" + std::to_string(c.type) + ".pcx";
         int16_t status = 0;
-        Bytes file = save(workImageOf(source, c.workClass), c.type, out, &status);
+        Bytes file = saveFile(workImageOf(source, c.workClass), c.type, out, &status);
         ASSERT_EQ(status, 2);
         EXPECT_EQ(pictureDiff(decodeWith({"pcxtoppm", dir.path(out)}), expected), 0);
         // Pillow reads every depth written but the four planes.
@@ -139,7 +136,7 @@ TEST_F(PcxTest, EverySaveTypeDecodesInThePeers)
             EXPECT_EQ(pictureDiff(decodeWithPillow(dir.path(out)), expected), 0);
         }
         // And the file comes back as stored.
-        LoadResult back = loadWithFilter(dir.path(out), dir.path("back.vtw"));
+        LoadResult back = load(dir.path(out));
         ASSERT_EQ(back.status, 2);
         EXPECT_EQ(pictureDiff(toPicture(back.image), expected), 0);
     }

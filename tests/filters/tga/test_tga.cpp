@@ -56,22 +56,12 @@ Bytes extensionAndFooter(uint32_t extensionOffset, uint16_t x, uint16_t y, const
     return b;
 }
 
-Bytes randomBytes(size_t n, uint32_t seed)
-{
-    Bytes b(n);
-    for (auto& v : b) v = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
-    return b;
-}
-
 // A 37 x 23 picture with runs (some reaching across row ends), noise and
 // at most 200 colors, so that every writer can map it.
 Picture testPicture(bool gray = false)
 {
-    Picture p;
-    p.width = 37;
-    p.height = 23;
-    p.channels = gray ? 1 : 3;
-    Bytes noise = randomBytes(size_t(p.width) * p.height, 77);
+    Picture p{37, 23, gray ? 1 : 3};
+    Bytes noise = repeatableNoise(size_t(p.width) * p.height, 77);
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             int i = y * p.width + x;
@@ -81,49 +71,10 @@ Picture testPicture(bool gray = false)
     return p;
 }
 
-class Tga : public ::testing::Test {
+class Tga : public FilterTest {
 protected:
-    void SetUp() override
-    {
-        vtlPlatformReset();
-        GCLOSEALL();
-        vtlRecordMessages(true);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(vtlOpenFileCount(), 0);
-        EXPECT_EQ(vtlGlobalBlockCount(), 0);
-    }
-    LoadResult loadBytes(const Bytes& b)
-    {
-        writeFile(dir.path("in.tga"), b);
-        return loadWithFilter(dir.path("in.tga"), dir.path("in.vtw"));
-    }
-    int16_t save(const WorkImage& w, int16_t type, const std::string& out)
-    {
-        EXPECT_TRUE(writeWorkImage(dir.path("src.vtw"), w));
-        return saveWithFilter(dir.path("src.vtw"), out, type);
-    }
-    TempDir dir;
+    Tga() : FilterTest(".tga") {}
 };
-
-// Pillow's reading of a file as RGB (or gray) PNM.
-bool pillowDecode(const std::string& file, Picture& out)
-{
-    static const char* script =
-        "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n"
-        "im = im.convert('L' if im.mode in ('L', 'LA', '1') else 'RGB')\n"
-        "hdr = b'P5' if im.mode == 'L' else b'P6'\n"
-        "sys.stdout.buffer.write(hdr + b' %d %d 255\\n' % im.size + im.tobytes())\n";
-    RunResult r = run({"/usr/bin/python3", "-c", script, file});
-    return r.status == 0 && parsePnm(r.out, out);
-}
-
-bool tgatoppmDecode(const std::string& file, Picture& out)
-{
-    RunResult r = run({"tgatoppm", file});
-    return r.status == 0 && parsePnm(r.out, out);
-}
 
 // Our 5:5:5 pixels as the peers widen them: tgatoppm keeps 5 bits, Pillow
 // scales by 255 / 31, truncated. Palettes made from 5-bit entries are cut
@@ -136,11 +87,7 @@ Picture fiveBitPicture(const WorkImage& w, bool pillow)
         for (auto& v : p.samples) v = uint16_t(v >> 3);
         return p;
     }
-    Picture p;
-    p.width = w.width;
-    p.height = w.height;
-    p.channels = 3;
-    p.maxval = pillow ? 255 : 31;
+    Picture p{w.width, w.height, 3, pillow ? 255 : 31};
     for (int y = 0; y < w.height; ++y)
         for (int x = 0; x < w.width; ++x) {
             int v = getLE16(&w.lines[size_t(y)][size_t(2 * x)]);
@@ -159,7 +106,7 @@ void expectLoadsAsPeers(const LoadResult& r, const std::string& file, const std:
     ASSERT_EQ(r.status, 2) << what;
     Picture ours = toPicture(r.image), peer;
     if (useTgatoppm) {
-        ASSERT_TRUE(tgatoppmDecode(file, peer)) << what;
+        ASSERT_TRUE(peerPicture({"tgatoppm", file}, peer)) << what;
         // tgatoppm gives 5-bit samples for 16-bit pixels and color maps.
         if (r.image.pixelClass == CLASS_RGB16) {
             EXPECT_EQ(peer.maxval, 31) << what;
@@ -171,7 +118,7 @@ void expectLoadsAsPeers(const LoadResult& r, const std::string& file, const std:
         }
     }
     if (usePillow) {
-        ASSERT_TRUE(pillowDecode(file, peer)) << what;
+        ASSERT_TRUE(pillowPicture(file, peer)) << what;
         Picture mine = r.image.pixelClass == CLASS_RGB16 ? fiveBitPicture(r.image, true) : ours;
         EXPECT_EQ(pictureDiff(mine, peer), 0) << what << " (Pillow)";
     }
@@ -187,7 +134,7 @@ TEST_F(Tga, LoadsWhatNetpbmWrites)
     Bytes pam = {'P', '7', '\n'};
     std::string head = "WIDTH 5\nHEIGHT 3\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
     pam.insert(pam.end(), head.begin(), head.end());
-    Bytes px = randomBytes(5 * 3 * 4, 5);
+    Bytes px = repeatableNoise(5 * 3 * 4, 5);
     pam.insert(pam.end(), px.begin(), px.end());
     writeFile(dir.path("alpha.pam"), pam);
     struct Case {
@@ -207,21 +154,19 @@ TEST_F(Tga, LoadsWhatNetpbmWrites)
         std::vector<std::string> argv = {"pamtotga"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         argv.push_back(dir.path(c.input));
-        RunResult made = run(argv);
-        ASSERT_EQ(made.status, 0) << made.err;
+        std::string file = dir.path("netpbm.tga");
+        ASSERT_TRUE(runToFile(argv, file));
         std::string what = "pamtotga";
         for (const auto& a : c.args) what += " " + a;
         what += std::string(" ") + c.input;
-        std::string file = dir.path("netpbm.tga");
-        writeFile(file, made.out);
-        expectLoadsAsPeers(loadWithFilter(file, dir.path("w.vtw")), file, what, true,
-                           c.pillowAgrees && havePeer("/usr/bin/python3"));
+        expectLoadsAsPeers(load(file), file, what, true,
+                           c.pillowAgrees && havePillow());
     }
 }
 
 TEST_F(Tga, LoadsWhatPillowWrites)
 {
-    VTL_REQUIRE_PEER("/usr/bin/python3");
+    VTL_REQUIRE_PILLOW();
     VTL_REQUIRE_PEER("tgatoppm");
     writeFile(dir.path("color.ppm"), makePnm(testPicture()));
     static const char* script =
@@ -245,13 +190,13 @@ TEST_F(Tga, LoadsWhatPillowWrites)
     };
     for (const auto& c : cases) {
         std::string file = dir.path("pillow.tga");
-        std::vector<std::string> argv = {"/usr/bin/python3", "-c", script, dir.path("color.ppm"), file, c.mode};
+        std::vector<std::string> argv = {pillowPython, "-c", script, dir.path("color.ppm"), file, c.mode};
         argv.insert(argv.end(), c.options.begin(), c.options.end());
         RunResult made = run(argv);
         ASSERT_EQ(made.status, 0) << made.err;
         std::string what = std::string("Pillow ") + c.mode;
         for (const auto& o : c.options) what += " " + o;
-        expectLoadsAsPeers(loadWithFilter(file, dir.path("w.vtw")), file, what, c.tgatoppmAgrees, true);
+        expectLoadsAsPeers(load(file), file, what, c.tgatoppmAgrees, true);
     }
 }
 
@@ -267,7 +212,7 @@ TEST_F(Tga, LoadsWhatFfmpegWrites)
                                   rle, file});
             ASSERT_EQ(made.status, 0) << made.err;
             std::string what = std::string("ffmpeg ") + format + " rle " + rle;
-            expectLoadsAsPeers(loadWithFilter(file, dir.path("w.vtw")), file, what, true, havePeer("/usr/bin/python3"));
+            expectLoadsAsPeers(load(file), file, what, true, havePillow());
         }
     }
 }
@@ -284,7 +229,7 @@ WorkImage workImage(int16_t cls)
     w.yAspect = 5;
     if (cls == CLASS_INDEX) {
         w.paletteCount = 256;
-        w.palette = randomBytes(768, 3);
+        w.palette = repeatableNoise(768, 3);
     }
     for (int y = 0; y < p.height; ++y) {
         Bytes line;
@@ -306,7 +251,7 @@ WorkImage workImage(int16_t cls)
 TEST_F(Tga, EverySaveTypeDecodesInThePeers)
 {
     VTL_REQUIRE_PEER("tgatoppm");
-    VTL_REQUIRE_PEER("/usr/bin/python3");
+    VTL_REQUIRE_PILLOW();
     struct Case {
         int16_t type, cls;
         uint8_t imageType, depth;
@@ -329,7 +274,7 @@ TEST_F(Tga, EverySaveTypeDecodesInThePeers)
         mine.image = w;
         expectLoadsAsPeers(mine, file, "save type " + std::to_string(c.type), true, true);
         // And our own loader gives the work image back.
-        LoadResult r = loadWithFilter(file, dir.path("back.vtw"));
+        LoadResult r = load(file);
         ASSERT_EQ(r.status, 2);
         EXPECT_EQ(r.image.lines, w.lines) << "type " << c.type;
         EXPECT_EQ(r.image.xAspect, 6);
@@ -579,6 +524,18 @@ TEST_F(Tga, BadFilesGiveAStatus)
         change(f);
         return f.bytes();
     };
+    // Color-mapped 8-bit pixels with a map of `length` entries of `bits` bits.
+    auto mapped = [&](uint16_t length, uint8_t bits, const Bytes& map, bool pixels = true) {
+        return with([&](TgaFile& f) {
+            f.imageType = 1;
+            f.depth = 8;
+            f.mapType = 1;
+            f.mapLength = length;
+            f.mapBits = bits;
+            f.map = map;
+            if (!pixels) f.data = {};
+        });
+    };
     struct Case {
         const char* what;
         Bytes file;
@@ -598,37 +555,9 @@ TEST_F(Tga, BadFilesGiveAStatus)
              f.depth = 16;
          }),
          ST_UNSUPPORTED},
-        {"257 color map entries",
-         with([](TgaFile& f) {
-             f.imageType = 1;
-             f.depth = 8;
-             f.mapType = 1;
-             f.mapLength = 257;
-             f.mapBits = 24;
-             f.map = Bytes(257 * 3, 0);
-         }),
-         ST_UNSUPPORTED},
-        {"8-bit color map entries",
-         with([](TgaFile& f) {
-             f.imageType = 1;
-             f.depth = 8;
-             f.mapType = 1;
-             f.mapLength = 2;
-             f.mapBits = 8;
-             f.map = {1, 2};
-         }),
-         ST_UNSUPPORTED},
-        {"color map past the end",
-         with([](TgaFile& f) {
-             f.imageType = 1;
-             f.depth = 8;
-             f.mapType = 1;
-             f.mapLength = 200;
-             f.mapBits = 24;
-             f.map = {};
-             f.data = {};
-         }),
-         ST_BADFORMAT},
+        {"257 color map entries", mapped(257, 24, Bytes(257 * 3, 0)), ST_UNSUPPORTED},
+        {"8-bit color map entries", mapped(2, 8, {1, 2}), ST_UNSUPPORTED},
+        {"color map past the end", mapped(200, 24, {}, false), ST_BADFORMAT},
         {"zero width", with([](TgaFile& f) { f.width = 0; }), ST_BADFORMAT},
         {"width beyond 32767", with([](TgaFile& f) { f.width = 40000; }), ST_BADFORMAT},
         {"short header", shortHeader, ST_BADFORMAT},
@@ -674,7 +603,7 @@ TEST_F(Tga, SeedFilesAndCorruption)
     for (const char* name :
          {"mapped_rle.tga", "rgb16.tga", "rgb24_rle.tga", "rgba32.tga", "gray_top.tga", "id_cmap.tga"}) {
         std::string file = sourceDir() + "/tests/data/tga/" + name;
-        LoadResult r = loadWithFilter(file, dir.path("w.vtw"));
+        LoadResult r = load(file);
         EXPECT_EQ(r.status, 2) << name;
         corruptionSweep(readFile(file), ".tga");
     }

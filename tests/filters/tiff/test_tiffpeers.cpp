@@ -32,9 +32,7 @@ protected:
         std::vector<std::string> argv = {"pnmtotiff"};
         argv.insert(argv.end(), s.pnmtotiff.begin(), s.pnmtotiff.end());
         argv.push_back(pnm);
-        RunResult r = run(argv);
-        EXPECT_EQ(r.status, 0) << r.err;
-        writeFile(tif, r.out);
+        runToFile(argv, tif);
         return tif;
     }
     // Loads a file and compares it with libtiff's pixels.
@@ -90,9 +88,7 @@ TEST_F(TiffPeers, Fax2tiffGroup3)
     VTL_REQUIRE_PEER("pbmtog3");
     Picture p = makePicture(Kind::bilevel, 203, 31);
     writeFile(dir.path("a.pbm"), makePnm(p));
-    RunResult g3 = run({"pbmtog3", "-nofixedwidth", dir.path("a.pbm")});
-    ASSERT_EQ(g3.status, 0) << g3.err;
-    writeFile(dir.path("a.g3"), g3.out);
+    ASSERT_TRUE(runToFile({"pbmtog3", "-nofixedwidth", dir.path("a.pbm")}, dir.path("a.g3")));
     for (const char* aligned : {"-a", "-p"}) {
         std::string out = dir.path("fax.tif");
         RunResult r = run({"fax2tiff", "-M", "-X", "203", "-5", aligned, "-o", out, dir.path("a.g3")});
@@ -103,7 +99,7 @@ TEST_F(TiffPeers, Fax2tiffGroup3)
 
 TEST_F(TiffPeers, PillowCodings)
 {
-    VTL_REQUIRE_PEER("/usr/bin/python3");
+    VTL_REQUIRE_PILLOW();
     const char* script = R"(
 import sys
 from PIL import Image
@@ -119,7 +115,7 @@ rgb.save(out + '/rgblzw.tif', compression='tiff_lzw')
 rgb.save(out + '/rgbpack.tif', compression='packbits')
 rgb.quantize(200).save(out + '/pal.tif', compression='tiff_lzw')
 )";
-    RunResult r = run({"/usr/bin/python3", "-c", script, dir.dir()});
+    RunResult r = pillow(script, {dir.dir()});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::pair<const char*, int16_t> files[] = {
         {"ccitt.tif", 1}, {"bwlzw.tif", 1}, {"rgblzw.tif", 5}, {"rgbpack.tif", 5}};
@@ -145,25 +141,17 @@ TEST_F(TiffPeers, OnlyTheFirstPageLoads)
 TEST_F(TiffPeers, CodedLinesLongerThanTheReadBuffer)
 {
     VTL_REQUIRE_PEER("tiffcp");
-    Picture noise;
-    noise.width = 5400;
-    noise.height = 3;
-    noise.channels = 3;
+    Picture noise{5400, 3, 3};
     uint32_t seed = 7;
     for (int i = 0; i < noise.width * noise.height * 3; ++i) noise.samples.push_back(uint16_t((seed = seed * 1103515245u + 12345u) >> 24));
     writeFile(dir.path("noise.ppm"), makePnm(noise));
-    writeFile(dir.path("noise0.tif"), run({"pnmtotiff", dir.path("noise.ppm")}).out);
+    ASSERT_TRUE(runToFile({"pnmtotiff", dir.path("noise.ppm")}, dir.path("noise0.tif")));
     ASSERT_EQ(run({"tiffcp", "-c", "lzw", dir.path("noise0.tif"), dir.path("noise.tif")}).status, 0);
-    Picture stripes;
-    stripes.width = 30000;
-    stripes.height = 4;
-    stripes.channels = 1;
-    stripes.maxval = 1;
+    Picture stripes{30000, 4, 1, 1};
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < stripes.width; ++x) stripes.samples.push_back(uint16_t((x + y) & 1));
     writeFile(dir.path("stripes.pbm"), makePnm(stripes));
-    RunResult bw = run({"pnmtotiff", dir.path("stripes.pbm")});
-    writeFile(dir.path("stripes0.tif"), bw.out);
+    ASSERT_TRUE(runToFile({"pnmtotiff", dir.path("stripes.pbm")}, dir.path("stripes0.tif")));
     ASSERT_EQ(run({"tiffcp", "-c", "g3:1d", dir.path("stripes0.tif"), dir.path("stripes.tif")}).status, 0);
     expectLibtiffPixels(dir.path("noise.tif"), 5, "noise");
     expectLibtiffPixels(dir.path("stripes.tif"), 1, "stripes");

@@ -314,8 +314,8 @@ TEST_F(TiffRead, EpstoolPreview)
     VTL_REQUIRE_PEER("pnmtotiff");
     Picture p = makePicture(Kind::gray256, 21, 13);
     writeFile(dir.path("a.pgm"), makePnm(p));
-    writeFile(dir.path("a.eps"), run({"pnmtops", "-noturn", "-nocenter", "-dpi", "72", dir.path("a.pgm")}).out);
-    writeFile(dir.path("a.tif"), run({"pnmtotiff", dir.path("a.pgm")}).out);
+    ASSERT_TRUE(runToFile({"pnmtops", "-noturn", "-nocenter", "-dpi", "72", dir.path("a.pgm")}, dir.path("a.eps")));
+    ASSERT_TRUE(runToFile({"pnmtotiff", dir.path("a.pgm")}, dir.path("a.tif")));
     RunResult r = run({"epstool", "--add-user-preview", dir.path("a.tif"), dir.path("a.eps"), dir.path("b.eps")});
     ASSERT_EQ(r.status, 0) << r.err;
     LoadResult eps = load(dir.path("b.eps")), tif = load(dir.path("a.tif"));

@@ -39,29 +39,17 @@ WorkImage workImage(int16_t cls, int16_t w, int16_t h)
     return im;
 }
 
-// What a gray save type keeps of a picture: 1 bit, 16 or 256 levels.
-Picture grayOf(const Picture& rgb, int levels)
-{
-    Picture p = asRgb(rgb);
-    for (size_t i = 0; i < p.samples.size(); i += 3) {
-        int g = (3 * p.samples[i] + 6 * p.samples[i + 1] + p.samples[i + 2]) / 10;
-        int v = levels == 2 ? (g >= 128 ? 255 : 0) : levels == 16 ? (g >> 4) * 17 : g;
-        p.samples[i] = p.samples[i + 1] = p.samples[i + 2] = uint16_t(v);
-    }
-    return p;
-}
-
 struct TYPECASE {
     int16_t type;
     int16_t sourceClass;
-    int levels;  // gray levels kept; 0 for palette and RGB types
+    int grayBits;  // bits of gray kept; 0 for palette and RGB types
 };
 
 constexpr TYPECASE typeCases[] = {
-    {TIFF_MONO_PACKBITS, 5, 2}, {TIFF_MONO, 5, 2},         {TIFF_MONO_FAX, 5, 2},      {TIFF_GRAY16_LZW, 5, 16},
-    {TIFF_GRAY16, 5, 16},       {TIFF_GRAY256_LZW, 5, 256}, {TIFF_GRAY256, 5, 256},    {TIFF_PALETTE16_LZW, 2, 0},
-    {TIFF_PALETTE16, 2, 0},     {TIFF_PALETTE256_LZW, 3, 0}, {TIFF_PALETTE256, 3, 0}, {TIFF_RGB_LZW, 5, 0},
-    {TIFF_RGB, 5, 0},           {TIFF_MONO_LZW, 5, 2},
+    {TIFF_MONO_PACKBITS, 5, 1},  {TIFF_MONO, 5, 1},        {TIFF_MONO_FAX, 5, 1},       {TIFF_GRAY16_LZW, 5, 4},
+    {TIFF_GRAY16, 5, 4},         {TIFF_GRAY256_LZW, 5, 8}, {TIFF_GRAY256, 5, 8},        {TIFF_PALETTE16_LZW, 2, 0},
+    {TIFF_PALETTE16, 2, 0},      {TIFF_PALETTE256_LZW, 3, 0}, {TIFF_PALETTE256, 3, 0}, {TIFF_RGB_LZW, 5, 0},
+    {TIFF_RGB, 5, 0},            {TIFF_MONO_LZW, 5, 1},
 };
 
 Picture asGray(const Picture& rgb)
@@ -131,7 +119,7 @@ TEST_F(TiffSave, EverySaveTypeReadsBackAsStored)
         for (const TYPECASE& c : typeCases) {
             WorkImage im = workImage(c.sourceClass, w, h);
             Picture stored = toPicture(im);
-            expectSaved(im, c.type, c.levels ? grayOf(stored, c.levels) : stored,
+            expectSaved(im, c.type, c.grayBits ? grayLevels(stored, c.grayBits) : stored,
                         "type " + std::to_string(c.type) + " width " + std::to_string(w));
         }
 }
@@ -157,7 +145,7 @@ TEST_F(TiffSave, LzwCodeWidthEdgesAndTableResets)
         // libtiff's own coder gives the same codes, the last ones included.
         Bytes ours = readFile(dir.path("save.tif"));
         writeFile(dir.path("row.pgm"), makePnm(asGray(toPicture(im))));
-        writeFile(dir.path("row.tif"), run({"pnmtotiff", dir.path("row.pgm")}).out);
+        ASSERT_TRUE(runToFile({"pnmtotiff", dir.path("row.pgm")}, dir.path("row.tif")));
         ASSERT_EQ(run({"tiffcp", "-L", "-c", "lzw", dir.path("row.tif"), dir.path("lzw.tif")}).status, 0);
         EXPECT_EQ(firstStrip(ours), firstStrip(readFile(dir.path("lzw.tif")))) << what;
     }

@@ -10,45 +10,16 @@ namespace tifftest {
 
 using namespace vtltest;
 
-class Tiff : public ::testing::Test {
+class Tiff : public FilterTest {
 protected:
-    void SetUp() override
-    {
-        vtlPlatformReset();
-        GCLOSEALL();
-        vtlRecordMessages(true);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(vtlOpenFileCount(), 0);
-        EXPECT_EQ(vtlGlobalBlockCount(), 0);
-    }
-    LoadResult load(const std::string& file) { return loadWithFilter(file, dir.path("load.vtw")); }
-    LoadResult loadBytes(const Bytes& data)
-    {
-        writeFile(dir.path("in.tif"), data);
-        return load(dir.path("in.tif"));
-    }
-    TempDir dir;
+    Tiff() : FilterTest(".tif") {}
 };
 
 // What libtiff decodes (first page only).
 inline bool libtiffPicture(const std::string& file, Picture& out)
 {
-    RunResult r = run({"tifftopnm", "-byrow", file});
-    if (r.status != 0) return false;
     // tifftopnm writes every page; the first one is at the start.
-    return parsePnm(r.out, out);
-}
-
-// What Pillow decodes, as RGB.
-inline bool pillowPicture(const std::string& file, Picture& out)
-{
-    RunResult r = run({"/usr/bin/python3", "-c",
-                       "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGB')\n"
-                       "sys.stdout.buffer.write(b'P6 %d %d 255\\n' % im.size + im.tobytes())",
-                       file});
-    return r.status == 0 && parsePnm(r.out, out);
+    return peerPicture({"tifftopnm", "-byrow", file}, out);
 }
 
 // Pictures used as sources, 37 x 23 so that no row ends on a byte boundary.
@@ -56,11 +27,7 @@ enum class Kind { bilevel, gray16, gray256, colors16, colors256, rgb };
 
 inline Picture makePicture(Kind k, int w = 37, int h = 23)
 {
-    Picture p;
-    p.width = w;
-    p.height = h;
-    p.channels = (k == Kind::colors16 || k == Kind::colors256 || k == Kind::rgb) ? 3 : 1;
-    p.maxval = k == Kind::bilevel ? 1 : k == Kind::gray16 ? 15 : 255;
+    Picture p{w, h, (k == Kind::colors16 || k == Kind::colors256 || k == Kind::rgb) ? 3 : 1, k == Kind::bilevel ? 1 : k == Kind::gray16 ? 15 : 255};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             switch (k) {

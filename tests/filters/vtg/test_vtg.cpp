@@ -40,13 +40,6 @@ struct VtgFile {
     }
 };
 
-Bytes randomBytes(size_t n, uint32_t seed)
-{
-    Bytes b(n);
-    for (auto& v : b) v = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
-    return b;
-}
-
 // Lines with runs of every length class, literals and noise, so that every
 // code of the coder is used.
 WorkImage testImage(int16_t cls, int16_t width, int16_t height, uint32_t seed)
@@ -56,10 +49,10 @@ WorkImage testImage(int16_t cls, int16_t width, int16_t height, uint32_t seed)
     w.height = height;
     w.pixelClass = cls;
     w.paletteCount = cls == 2 ? 16 : cls == 3 ? 256 : 0;
-    w.palette = randomBytes(768, seed + 1);
+    w.palette = repeatableNoise(768, seed + 1);
     const size_t bpl = size_t(bytesForClass(cls, width));
     for (int y = 0; y < height; ++y) {
-        Bytes line = randomBytes(bpl, seed + uint32_t(y) * 77);
+        Bytes line = repeatableNoise(bpl, seed + uint32_t(y) * 77);
         if (y % 3 == 1) std::fill(line.begin() + long(bpl / 4), line.end() - long(bpl / 5), uint8_t(y));
         if (y % 3 == 2) std::fill(line.begin(), line.begin() + long(bpl / 2), uint8_t(0x5A));
         if (cls == 4)
@@ -70,34 +63,17 @@ WorkImage testImage(int16_t cls, int16_t width, int16_t height, uint32_t seed)
     return w;
 }
 
-class Vtg : public ::testing::Test {
+class Vtg : public FilterTest {
 protected:
-    void SetUp() override
-    {
-        vtlPlatformReset();
-        GCLOSEALL();
-        vtlRecordMessages(true);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(vtlOpenFileCount(), 0);
-        EXPECT_EQ(vtlGlobalBlockCount(), 0);
-    }
-    LoadResult loadBytes(const Bytes& b)
-    {
-        writeFile(dir.path("in.vtg"), b);
-        return loadWithFilter(dir.path("in.vtg"), dir.path("in.vtw"));
-    }
+    Vtg() : FilterTest(".vtg") {}
     // Saves a work image as the type and loads the file back.
     LoadResult roundTrip(const WorkImage& w, int16_t type)
     {
-        EXPECT_TRUE(writeWorkImage(dir.path("src.vtw"), w));
-        int16_t s = saveWithFilter(dir.path("src.vtw"), dir.path("out.vtg"), type);
+        int16_t s = save(w, type, dir.path("out.vtg"));
         EXPECT_EQ(s, 2);
         if (s != 2) return {};
-        return loadWithFilter(dir.path("out.vtg"), dir.path("back.vtw"));
+        return load(dir.path("out.vtg"));
     }
-    TempDir dir;
 };
 
 Bytes encode(const std::vector<uint32_t>& values, uint16_t valueSize)
@@ -481,7 +457,7 @@ TEST_F(Vtg, PrintRouteFindsTheExportsByName)
     for (int i = 0; i < steps; ++i) s = next();
     EXPECT_EQ(s, 2);
     FreeLibrary(lib);
-    LoadResult r = loadWithFilter(dir.path("print.vtg"), dir.path("back.vtw"));
+    LoadResult r = load(dir.path("print.vtg"));
     ASSERT_EQ(r.status, 2);
     EXPECT_EQ(r.image.lines, w.lines);
 }
@@ -492,7 +468,7 @@ TEST_F(Vtg, SeedFilesAndCorruption)
 {
     for (const char* name : {"gray16.vtg", "pal256.vtg", "rgb15.vtg", "rgb24.vtg"}) {
         std::string file = sourceDir() + "/tests/data/vtg/" + name;
-        LoadResult r = loadWithFilter(file, dir.path("w.vtw"));
+        LoadResult r = load(file);
         EXPECT_EQ(r.status, 2) << name;
         corruptionSweep(readFile(file), ".vtg");
     }
