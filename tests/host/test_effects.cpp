@@ -132,3 +132,52 @@ TEST(HostEffects, DialogPicture)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostCompanions, CutPaletteFollowsTheOutput)
+{
+    if (!haveDeliverable("VTLCUT")) GTEST_SKIP() << "CUT missing";
+    TempDir dir;
+    RunResult r = vtl({"convert", sample("colors256-129x97.png"), dir.path("pic.cut")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fileExists(dir.path("pic.cut")));
+    EXPECT_TRUE(fileExists(dir.path("pic.PAL")));
+    // It loads back with its palette to the same pixels.
+    ASSERT_EQ(vtl({"convert", dir.path("pic.cut"), dir.path("back.png")}).status, 0);
+    ASSERT_EQ(vtl({"convert", sample("colors256-129x97.png"), dir.path("ref.png")}).status, 0);
+    Decoded a = decode(dir.path("back.png")), b = decode(dir.path("ref.png"));
+    EXPECT_TRUE(a.ok && b.ok && a.rgb == b.rgb);
+    // A save that fails leaves neither file behind, and nothing half-written.
+    RunResult bad = vtl({"convert", sample("rgb-143x89.ppm"), dir.path("rgb.cut")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_FALSE(fileExists(dir.path("rgb.cut")));
+    EXPECT_FALSE(fileExists(dir.path("rgb.PAL")));
+    size_t entries = 0;
+    for (auto it = std::filesystem::directory_iterator(dir.dir()); it != std::filesystem::directory_iterator(); ++it)
+        ++entries;
+    EXPECT_EQ(entries, 4u);  // pic.cut, pic.PAL, back.png, ref.png
+}
+
+TEST(HostEffects, AdjustBrightens)
+{
+    if (!haveDeliverable("VTLBCC")) GTEST_SKIP() << "effect missing";
+    TempDir dir;
+    ASSERT_EQ(vtl({"convert", sample("gray-101x67.pgm"), dir.path("a.pgm"), "--adjust", "40,0,0"}).status, 0);
+    Picture src, adj;
+    ASSERT_TRUE(parsePnm(readFile(sample("gray-101x67.pgm")), src));
+    ASSERT_TRUE(parsePnm(readFile(dir.path("a.pgm")), adj));
+    ASSERT_EQ(adj.samples.size(), src.samples.size());
+    long long before = 0, after = 0;
+    for (size_t i = 0; i < src.samples.size(); ++i) {
+        before += src.samples[i];
+        after += adj.samples[i];
+        EXPECT_GE(adj.samples[i], src.samples[i]) << i;
+    }
+    EXPECT_GT(after, before);
+    // All zero values change nothing: the image is saved as it was.
+    ASSERT_EQ(vtl({"convert", sample("gray-101x67.pgm"), dir.path("z.pgm"), "--adjust", "0,0,0"}).status, 0);
+    EXPECT_EQ(readFile(dir.path("z.pgm")), readFile(sample("gray-101x67.pgm")));
+}
+
+}  // namespace
