@@ -172,7 +172,10 @@ bool readFileBytes(const std::string& path, std::vector<uint8_t>& out)
 {
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    out.clear();
+    std::vector<char> chunk(1 << 16);
+    while (f.read(chunk.data(), std::streamsize(chunk.size())) || f.gcount() > 0)
+        out.insert(out.end(), chunk.data(), chunk.data() + f.gcount());
     return !f.bad();
 }
 
@@ -211,13 +214,24 @@ bool readLine(Kind kind, const Header& h, Samples& s, std::vector<uint8_t>& px)
     return true;
 }
 
-// Raw PBM rows are packed, eight pixels a byte, 1 = black.
-bool readPackedLine(const std::vector<uint8_t>& d, size_t& pos, uint32_t width, std::vector<uint8_t>& px)
+// Raw PBM rows are packed, eight pixels a byte, 1 = black: the inverse of a
+// class 1 line over the black-and-white palette, with the padding bits clear.
+bool readPackedLine(const std::vector<uint8_t>& d, size_t& pos, uint32_t width, uint8_t* line)
 {
     size_t bytes = (width + 7) / 8;
     if (pos + bytes > d.size()) return false;
-    for (uint32_t x = 0; x < width; ++x) px[x] = (d[pos + x / 8] >> (7 - x % 8)) & 1 ? 0 : 1;
+    for (size_t i = 0; i < bytes; ++i) line[i] = uint8_t(~d[pos + i]);
+    if (width % 8) line[bytes - 1] &= uint8_t(0xFF << (8 - width % 8));
     pos += bytes;
+    return true;
+}
+
+// Raw PGM and PPM rows of byte samples, each taken through its level.
+bool readByteLine(const std::vector<uint8_t>& d, size_t& pos, size_t count, const uint8_t* level, uint8_t* line)
+{
+    if (pos + count > d.size()) return false;
+    for (size_t i = 0; i < count; ++i) line[i] = level[d[pos + i]];
+    pos += count;
     return true;
 }
 
@@ -252,16 +266,25 @@ int16_t readPnm(const std::vector<uint8_t>& d, const std::string& workName, cons
     if (!work.create(workName, int16_t(h.width), int16_t(h.height), pixelClass, count, 1, 1)) return -2;
     std::vector<uint8_t> px(3 * size_t(h.width) + 8), line(3 * size_t(h.width) + 8);
     Samples samples(r, d, plain, h.kind == '1', h.maxval);
-    size_t packedPos = r.pos();
+    size_t rawPos = r.pos();
+    // Raw byte samples of PGM and PPM go straight into the line.
+    bool byteRows = (h.kind == '5' || h.kind == '6') && h.maxval <= 255;
+    uint8_t level[256];
+    for (uint32_t v = 0; v < 256; ++v)
+        level[v] = h.kind == '5' ? uint8_t(v > h.maxval ? h.maxval : v) : scaled(v, h.maxval);
     Progress progress(label, int32_t(h.height));
     for (uint32_t y = 0; y < h.height; ++y) {
         if (interrupted()) return ST_INTERRUPTED;
-        bool ok = h.kind == '4' ? readPackedLine(d, packedPos, h.width, px) : readLine(kind, h, samples, px);
-        if (!ok) return -3;
-        if (pixelClass == CLASS_RGB24)
+        bool ok = true;
+        if (h.kind == '4')
+            ok = readPackedLine(d, rawPos, h.width, line.data());
+        else if (byteRows)
+            ok = readByteLine(d, rawPos, size_t(h.width) * h.depth, level, line.data());
+        else if ((ok = readLine(kind, h, samples, px)) && pixelClass == CLASS_RGB24)
             std::memcpy(line.data(), px.data(), 3 * size_t(h.width));
-        else
+        else if (ok)
             packIndices(px.data(), int32_t(h.width), pixelClass, line.data());
+        if (!ok) return -3;
         if (!work.store(int16_t(y), line.data())) return -4;
         progress.step(int32_t(y + 1));
     }

@@ -69,6 +69,13 @@ void toRgb16(const uint8_t* s, uint8_t* d, int16_t from, int count, const IMAGER
     }
 }
 
+// The class is fixed per call so the pixel loop carries no choice.
+template <int16_t Cls>
+void paletteToRgb24(const uint8_t* s, uint8_t* d, int count, const uint8_t* palette)
+{
+    for (int i = 0; i < count; ++i) std::memcpy(d + 3 * i, palette + 3 * indexAt(s, Cls, i), 3);
+}
+
 inline uint8_t expand5(int c) { return uint8_t(c << 3 | c >> 2); }
 
 void toRgb24(const uint8_t* s, uint8_t* d, int16_t from, int count, const IMAGEREC* image)
@@ -82,7 +89,65 @@ void toRgb24(const uint8_t* s, uint8_t* d, int16_t from, int count, const IMAGER
         }
         return;
     }
-    for (int i = 0; i < count; ++i) std::memcpy(d + 3 * i, image->palette + 3 * indexAt(s, from, i), 3);
+    switch (from) {
+    case 1: paletteToRgb24<1>(s, d, count, image->palette); break;
+    case 2: paletteToRgb24<2>(s, d, count, image->palette); break;
+    default: paletteToRgb24<3>(s, d, count, image->palette); break;
+    }
+}
+
+// Gray levels of the palette entries a line of class 1, 2 or 3 can name.
+void paletteGrays(const IMAGEREC* image, int16_t cls, uint8_t* g)
+{
+    int n = cls == 1 ? 2 : cls == 2 ? 16 : 256;
+    for (int i = 0; i < n; ++i) {
+        const uint8_t* p = image->palette + 3 * i;
+        g[i] = uint8_t((3 * p[0] + 6 * p[1] + p[2]) / 10);
+    }
+}
+
+// A palette line already in the buffer, turned into gray form in place
+// through the gray levels of its entries. The result equals taking the line
+// as RGB and weighing each pixel.
+void paletteToGray(uint8_t* buf, int16_t cls, int width, int16_t form, const uint8_t* g)
+{
+    switch (form) {
+    case 1:
+        if (cls == 1) {
+            // Each bit keeps, flips or loses its value as its two entries fall.
+            uint8_t on = g[1] >= 128 ? 0xFF : 0, off = g[0] >= 128 ? 0xFF : 0;
+            int bytes = (width + 7) / 8;
+            for (int k = 0; k < bytes; ++k) buf[k] = uint8_t((buf[k] & on) | (~buf[k] & off));
+            if (width & 7) buf[bytes - 1] &= uint8_t(0xFF << (8 - (width & 7)));
+            break;
+        }
+        // Shrinks: every byte is written after the pixels it held were read.
+        for (int j = 0; j < width; j += 8) {
+            uint8_t b = 0;
+            for (int k = 0; k < 8 && j + k < width; ++k)
+                if (g[indexAt(buf, cls, j + k)] >= 128) b |= uint8_t(0x80 >> k);
+            buf[j >> 3] = b;
+        }
+        break;
+    case 2:
+        if (cls == 3) {
+            for (int j = 0; j < width; j += 2)
+                buf[j >> 1] = uint8_t((g[buf[j]] & 0xF0) | (j + 1 < width ? g[buf[j + 1]] >> 4 : 0));
+            break;
+        }
+        // Same size or larger: back to front.
+        for (int k = (width + 1) / 2 - 1; k >= 0; --k) {
+            int j = 2 * k;
+            uint8_t hi = uint8_t(g[indexAt(buf, cls, j)] & 0xF0);
+            uint8_t lo = j + 1 < width ? uint8_t(g[indexAt(buf, cls, j + 1)] >> 4) : 0;
+            buf[k] = hi | lo;
+        }
+        break;
+    case 3:
+        for (int j = width - 1; j >= 0; --j) buf[j] = g[indexAt(buf, cls, j)];
+        break;
+    default: break;
+    }
 }
 
 }  // namespace
@@ -116,6 +181,15 @@ int16_t CONVERTIMAGE(const uint8_t* source, uint8_t* dest, int16_t sourceClass, 
 int16_t GETGRAYLINE(IMAGEREC* image, uint8_t* buffer, int16_t lineNumber, int16_t form)
 {
     if (!image || !buffer) return 0;
+    int16_t cls = image->pixelClass;
+    if (cls >= 1 && cls <= 3 && form >= 1 && form <= 3) {
+        // Palette lines need no RGB step: weigh the entries once instead.
+        if (!GETIMAGELINE(image, buffer, lineNumber, cls)) return 0;
+        uint8_t g[256];
+        paletteGrays(image, cls, g);
+        paletteToGray(buffer, cls, image->width, form, g);
+        return 1;
+    }
     // Reading the line in class 5 brings its page in as a line read does.
     if (!GETIMAGELINE(image, buffer, lineNumber, CLASS_RGB24)) return 0;
     int width = image->width;

@@ -152,7 +152,10 @@ int16_t decodeRle(uint8_t* line, int32_t width)
         }
         int32_t n = load.packetLeft < width - x ? load.packetLeft : width - x;
         if (load.packetRun) {
-            for (int32_t i = 0; i < n; ++i) std::memcpy(line + size_t(x + i) * o, load.runPixel, o);
+            if (o == 1)
+                std::memset(line + x, load.runPixel[0], size_t(n));
+            else
+                for (int32_t i = 0; i < n; ++i) std::memcpy(line + size_t(x + i) * o, load.runPixel, o);
         } else {
             if (!READAHEAD(uint16_t(n * b))) return ST_BADFORMAT;
             convert(fs.readBuffer + fs.readPos, n, line + size_t(x) * o);

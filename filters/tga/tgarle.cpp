@@ -15,7 +15,17 @@ struct Coder {
     uint8_t* out;
 
     const uint8_t* at(int32_t i) const { return pixels + size_t(i) * p; }
-    bool same(int32_t a, int32_t b) const { return std::memcmp(at(a), at(b), p) == 0; }
+    // Pixels are one to four bytes: compared inline, not through a call.
+    bool same(int32_t a, int32_t b) const
+    {
+        const uint8_t *x = at(a), *y = at(b);
+        switch (p) {
+        case 1: return x[0] == y[0];
+        case 2: return x[0] == y[0] && x[1] == y[1];
+        case 3: return x[0] == y[0] && x[1] == y[1] && x[2] == y[2];
+        default: return std::memcmp(x, y, p) == 0;
+        }
+    }
 
     void run(int32_t i, int32_t n)
     {

@@ -30,22 +30,31 @@ void resetTable()
     dec->previous = LZW_NONE;
 }
 
-bool readCode(uint32_t& code)
+// Byte by byte, for the ends of the buffer and strip and FillOrder 2.
+bool readCodeSlowly(uint32_t& code, int32_t width)
+{
+    while (rd.bitCount < width) {
+        uint8_t b;
+        if (!stripByte(b)) return false;
+        rd.bitAcc = rd.bitAcc << 8 | b;
+        rd.bitCount += 8;
+    }
+    rd.bitCount -= width;
+    code = (rd.bitAcc >> rd.bitCount) & ((1u << width) - 1);
+    return true;
+}
+
+inline bool readCode(uint32_t& code)
 {
     int32_t width = int32_t(dec->width);
-    if (rd.bitCount < width && rd.stripLeft >= 2 && fs.readPos + 2u <= fs.readValid && rd.fillOrder == 1) {
+    if (rd.bitCount < width) {
+        if (rd.stripLeft < 2 || fs.readPos + 2u > fs.readValid || rd.fillOrder != 1) return readCodeSlowly(code, width);
         // The common case: two whole bytes in the buffer.
         const uint8_t* p = fs.readBuffer + fs.readPos;
         rd.bitAcc = rd.bitAcc << 16 | uint32_t(p[0]) << 8 | p[1];
         rd.bitCount += 16;
         fs.readPos = uint16_t(fs.readPos + 2);
         rd.stripLeft -= 2;
-    }
-    while (rd.bitCount < width) {
-        uint8_t b;
-        if (!stripByte(b)) return false;
-        rd.bitAcc = rd.bitAcc << 8 | b;
-        rd.bitCount += 8;
     }
     rd.bitCount -= width;
     code = (rd.bitAcc >> rd.bitCount) & ((1u << width) - 1);

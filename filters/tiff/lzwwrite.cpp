@@ -8,12 +8,13 @@
 
 namespace {
 
-constexpr uint32_t HASH_SLOTS = 8192;
+constexpr uint32_t HASH_SLOTS = 16384;
+constexpr uint32_t EMPTY = 0xFFFFFFFF;
 
+// A slot holds the pair's key (prefix << 8 | byte) above its 12-bit code, so
+// one load settles each probe. No key is all ones: codes stay below 4095.
 struct LZWENCODER {
-    int16_t slot[HASH_SLOTS];  // a code, or -1
-    uint16_t prefix[LZW_TABLE];
-    uint8_t suffix[LZW_TABLE];
+    uint32_t slot[HASH_SLOTS];
     uint32_t nextFree;
     uint32_t width;
     uint32_t pending;
@@ -23,16 +24,32 @@ struct LZWENCODER {
 
 LZWENCODER* enc;
 
-uint8_t* put(uint8_t* out, uint32_t code)
-{
-    enc->acc = enc->acc << enc->width | code;
-    enc->count += int32_t(enc->width);
-    while (enc->count >= 8) {
-        enc->count -= 8;
-        *out++ = uint8_t(enc->acc >> enc->count);
+// The coder's state in locals for a call, so that stores to the output
+// cannot force it back through memory.
+struct Coder {
+    LZWENCODER* e;
+    uint8_t* out;
+    uint32_t acc;
+    int32_t count;
+    uint32_t width;
+
+    explicit Coder(uint8_t* o) : e(enc), out(o), acc(enc->acc), count(enc->count), width(enc->width) {}
+    ~Coder()
+    {
+        e->acc = acc;
+        e->count = count;
+        e->width = width;
     }
-    return out;
-}
+    void put(uint32_t code)
+    {
+        acc = acc << width | code;
+        count += int32_t(width);
+        while (count >= 8) {
+            count -= 8;
+            *out++ = uint8_t(acc >> count);
+        }
+    }
+};
 
 void resetTable()
 {
@@ -41,7 +58,7 @@ void resetTable()
     enc->width = LZW_MIN_WIDTH;
 }
 
-uint32_t hashOf(uint32_t prefix, uint8_t byte) { return ((uint32_t(byte) << 1 ^ prefix) * 62407u) & (HASH_SLOTS - 1); }
+uint32_t hashOf(uint32_t key) { return (key * 2654435761u) >> (32 - 14); }
 
 }  // namespace
 
@@ -57,54 +74,57 @@ uint32_t LZWSTRIP(uint8_t* out)
     enc->count = 0;
     enc->pending = LZW_NONE;
     resetTable();
-    return uint32_t(put(out, LZW_CLEAR) - out);
+    Coder k(out);
+    k.put(LZW_CLEAR);
+    return uint32_t(k.out - out);
 }
 
 uint32_t LZWLINE(const uint8_t* in, uint32_t n, uint8_t* out)
 {
-    uint8_t* start = out;
     uint32_t i = 0;
     if (enc->pending == LZW_NONE && n > 0) enc->pending = in[i++];
+    uint32_t pending = enc->pending;
+    Coder k(out);
+    uint32_t* slot = enc->slot;
     for (; i < n; ++i) {
         uint8_t byte = in[i];
-        uint32_t pending = enc->pending;
-        uint32_t h = hashOf(pending, byte);
-        int16_t code;
-        while ((code = enc->slot[h]) >= 0 && !(enc->prefix[code] == pending && enc->suffix[code] == byte))
-            h = (h + 1) & (HASH_SLOTS - 1);
-        if (code >= 0) {
-            enc->pending = uint32_t(code);
+        uint32_t key = pending << 8 | byte;
+        uint32_t h = hashOf(key);
+        uint32_t s;
+        while ((s = slot[h]) != EMPTY && s >> 12 != key) h = (h + 1) & (HASH_SLOTS - 1);
+        if (s != EMPTY) {
+            pending = s & 0xFFF;
             continue;
         }
-        out = put(out, pending);
-        if (enc->nextFree == LZW_WRITER_LIMIT) {
-            out = put(out, LZW_CLEAR);
+        k.put(pending);
+        if (k.e->nextFree == LZW_WRITER_LIMIT) {
+            k.put(LZW_CLEAR);
             resetTable();
+            k.width = LZW_MIN_WIDTH;
         } else {
-            uint32_t e = enc->nextFree++;
-            enc->slot[h] = int16_t(e);
-            enc->prefix[e] = uint16_t(pending);
-            enc->suffix[e] = byte;
-            if (enc->nextFree == (1u << enc->width) && enc->width < LZW_MAX_WIDTH) ++enc->width;
+            uint32_t e = k.e->nextFree++;
+            slot[h] = key << 12 | e;
+            if (k.e->nextFree == (1u << k.width) && k.width < LZW_MAX_WIDTH) ++k.width;
         }
-        enc->pending = byte;
+        pending = byte;
     }
-    return uint32_t(out - start);
+    enc->pending = pending;
+    return uint32_t(k.out - out);
 }
 
 uint32_t LZWEND(uint8_t* out)
 {
-    uint8_t* start = out;
-    if (enc->pending != LZW_NONE) {
-        out = put(out, enc->pending);
+    Coder k(out);
+    if (k.e->pending != LZW_NONE) {
+        k.put(k.e->pending);
         // The reader adds one more entry for this code; if that entry
         // reaches its width threshold it reads the last code one bit wider.
-        if (enc->nextFree + 1 == (1u << enc->width) && enc->width < LZW_MAX_WIDTH) ++enc->width;
+        if (k.e->nextFree + 1 == (1u << k.width) && k.width < LZW_MAX_WIDTH) ++k.width;
     }
-    out = put(out, LZW_EOI);
-    if (enc->count > 0) {
-        *out++ = uint8_t(enc->acc << (8 - enc->count));
-        enc->count = 0;
+    k.put(LZW_EOI);
+    if (k.count > 0) {
+        *k.out++ = uint8_t(k.acc << (8 - k.count));
+        k.count = 0;
     }
-    return uint32_t(out - start);
+    return uint32_t(k.out - out);
 }
