@@ -109,7 +109,7 @@ FXSETTINGS& settings()
 struct EffectProcs {
     FXSETPARAMSPROC setParams = nullptr;
     FXGETPARAMSPROC getParams = nullptr;
-    FXVALUESPROC setValues = nullptr;
+    FXSETVALUESPROC setValues = nullptr;
     FXSETBUFSPROC setBufs = nullptr;
     FXSTEPPROC start = nullptr, next = nullptr, cancel = nullptr;
     int16_t (*inquire)(HWND, FXVALUES*) = nullptr;  // effects with a dialog
@@ -121,7 +121,7 @@ bool loadEffect(const char* deliverable, EffectProcs& p)
     if (h < 32) return false;
     p.setParams = reinterpret_cast<FXSETPARAMSPROC>(GetProcAddress(h, "FXSETPARAMS"));
     p.getParams = reinterpret_cast<FXGETPARAMSPROC>(GetProcAddress(h, "FXGETPARAMS"));
-    p.setValues = reinterpret_cast<FXVALUESPROC>(GetProcAddress(h, "FXSETVALUES"));
+    p.setValues = reinterpret_cast<FXSETVALUESPROC>(GetProcAddress(h, "FXSETVALUES"));
     p.setBufs = reinterpret_cast<FXSETBUFSPROC>(GetProcAddress(h, "FXSETBUFS"));
     p.start = reinterpret_cast<FXSTEPPROC>(GetProcAddress(h, "FXSTART"));
     p.next = reinterpret_cast<FXSTEPPROC>(GetProcAddress(h, "FXNEXT"));

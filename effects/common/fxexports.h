@@ -56,6 +56,7 @@ using FXSETPARAMSPROC = int16_t (*)(HWND, HINSTANCE, const IMAGEREC*, const FXSE
 using FXGETPARAMSPROC = int16_t (*)(FXSETTINGS*);
 using FXSTEPPROC = int16_t (*)();
 using FXVALUESPROC = int16_t (*)(FXVALUES*);
+using FXSETVALUESPROC = int16_t (*)(const FXVALUES*);
 using FXSETBUFSPROC = int16_t (*)(uint8_t*, uint8_t*, uint8_t*, uint8_t*, const char*);
 
 // The size of the table buffer the host lends with FXSETBUFS.

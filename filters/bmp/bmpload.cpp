@@ -40,10 +40,14 @@ int16_t loadRleRow()
 {
     bool nibbles = bmp.compression == BMP_COMPRESS_RLE4;
     uint32_t width = uint32_t(fs.filterImage.width);
+    // Rows after the end-of-bitmap code or jumped over by a move are all
+    // index 0, which packs to zero bytes: a tiny file can declare a huge
+    // image that is nearly all such rows.
+    bool blank = bmp.rle.endOfBitmap || bmp.rle.pendingRows > 1;
     if (!decodeRleRow(bmp.work, width, nibbles)) return SETSTATUS(ST_NOREAD);
     if (!nibbles) return storeRow(bmp.work, 3);
     // One index a byte packed in place into two a byte.
-    CONVERTIMAGE(bmp.work, bmp.work, 3, 2, int16_t(width), &fs.filterImage);
+    if (!blank) CONVERTIMAGE(bmp.work, bmp.work, 3, 2, int16_t(width), &fs.filterImage);
     return storeRow(bmp.work, 2);
 }
 
