@@ -31,3 +31,34 @@ bench() {
   awk -v n="$name" -v p="$peer" -v a="$a" -v b="$b" -v w="${BENCH_WIDTH:-22}" \
     'BEGIN { printf "%-" w "s ", n; if (p != "") printf "%-12s ", p; printf "%10d %10d %8.2f\n", a, b, (b > 0 ? a / b : 0) }'
 }
+
+# The preamble of a script timing `vtl convert`: the build folder BUILD
+# (default build), RUNS and SIZE (default 4000x3000, split into width and
+# height), a build when vtl, mksamples or one of the FILTERS is missing, the
+# peer TOOLS checked, and a scratch folder $work removed on exit.
+# Usage: bench_prepare BUILD "FILTERS" TOOL...
+bench_prepare() {
+  build=${1:-build}
+  local filters=$2 f tool missing=0
+  shift 2
+  runs=${RUNS:-5}
+  size=${SIZE:-4000x3000}
+  width=${size%x*}
+  height=${size#*x}
+  [ -x "$build/bin/vtl" ] && [ -x "$build/bin/mksamples" ] || missing=1
+  for f in $filters; do [ -f "$build/bin/$f.so" ] || missing=1; done
+  if [ "$missing" = 1 ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    # shellcheck disable=SC2086 # one target per word
+    cmake --build "$build" -j 8 --target vtl mksamples $filters >/dev/null
+  fi
+  for f in $filters; do
+    [ -f "$build/bin/$f.so" ] || { echo "bench: $build/bin/$f.so is missing; nothing to time" >&2; exit 1; }
+  done
+  vtl=$build/bin/vtl
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
+  done
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+}

@@ -5,33 +5,15 @@
 # Usage: bench/convert/run.sh [build-folder]   (RUNS=5 SIZE=4000x3000)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${1:-build}
-runs=${RUNS:-5}
-size=${SIZE:-4000x3000}
-width=${size%x*}
-height=${size#*x}
 im=convert-im6.q16
-
-if [ ! -x "$build/bin/vtl" ] || [ ! -x "$build/bin/mksamples" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j 8 >/dev/null
-fi
-vtl=$build/bin/vtl
-if [ ! -f "$build/bin/VTLBMP.so" ]; then
-  echo "bench: $build/bin/VTLBMP.so is missing; nothing to time" >&2
-  exit 1
-fi
-command -v "$im" >/dev/null || { echo "bench: $im is missing" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source bench/lib.sh
+bench_prepare "${1:-}" VTLBMP "$im"
 
 # The inputs, written by ImageMagick: 24-bit and 8-bit palette, uncompressed.
 "$build/bin/mksamples" --rgb "$width" "$height" "$work/picture.ppm"
 "$im" "$work/picture.ppm" -compress None BMP3:"$work/rgb24.bmp"
 "$im" "$work/picture.ppm" -type palette -colors 256 -compress None BMP3:"$work/pal8.bmp"
 
-source bench/lib.sh
 BENCH_WIDTH=22
 
 echo "vtl convert against $im, ${width}x${height}, median of $runs runs (ms)"

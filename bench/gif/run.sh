@@ -7,30 +7,14 @@
 # Usage: bench/gif/run.sh [build-folder]   (RUNS=5 SIZE=4000x3000)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${1:-build}
-runs=${RUNS:-5}
-size=${SIZE:-4000x3000}
-width=${size%x*}
-height=${size#*x}
 im=convert-im6.q16
-
-if [ ! -x "$build/bin/vtl" ] || [ ! -x "$build/bin/mksamples" ] || [ ! -f "$build/bin/VTLGIF.so" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j 8 --target vtl mksamples VTLGIF >/dev/null
-fi
-vtl=$build/bin/vtl
-for tool in "$im" gif2rgb giftool; do
-  command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source bench/lib.sh
+bench_prepare "${1:-}" VTLGIF "$im" gif2rgb giftool
 
 # The input, reduced to 256 colors and written by ImageMagick.
 "$build/bin/mksamples" --rgb "$width" "$height" "$work/picture.ppm"
 "$im" "$work/picture.ppm" -colors 256 GIF:"$work/pal8.gif"
 
-source bench/lib.sh
 BENCH_WIDTH=22
 
 w=$work

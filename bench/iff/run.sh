@@ -6,23 +6,8 @@
 # Usage: bench/iff/run.sh [build-folder]   (RUNS=5 SIZE=4000x3000)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${1:-build}
-runs=${RUNS:-5}
-size=${SIZE:-4000x3000}
-width=${size%x*}
-height=${size#*x}
-
-if [ ! -x "$build/bin/vtl" ] || [ ! -x "$build/bin/mksamples" ] || [ ! -f "$build/bin/VTLIFF.so" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j 8 --target vtl mksamples VTLIFF >/dev/null
-fi
-vtl=$build/bin/vtl
-for tool in ppmtoilbm ilbmtoppm pamdepth; do
-  command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source bench/lib.sh
+bench_prepare "${1:-}" VTLIFF ppmtoilbm ilbmtoppm pamdepth
 
 # The inputs, written by ppmtoilbm from one picture.
 "$build/bin/mksamples" --rgb "$width" "$height" "$work/picture.ppm"
@@ -32,7 +17,6 @@ ppmtoilbm -quiet -24force "$work/picture.ppm" >"$work/rgb24.iff"
 ppmtoilbm -quiet -fixplanes 8 "$work/pal8.ppm" >"$work/pal8.iff"
 ppmtoilbm -quiet -ham6 -hamforce "$work/picture.ppm" >"$work/ham6.iff"
 
-source bench/lib.sh
 BENCH_WIDTH=18
 
 w=$work

@@ -6,25 +6,10 @@
 # Usage: bench/pcx/run.sh [build-folder]   (RUNS=5 SIZE=4000x3000)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${1:-build}
-runs=${RUNS:-5}
-size=${SIZE:-4000x3000}
-width=${size%x*}
-height=${size#*x}
 im=convert-im6.q16
 pillow=/usr/bin/python3
-
-if [ ! -x "$build/bin/vtl" ] || [ ! -x "$build/bin/mksamples" ] || [ ! -f "$build/bin/VTLPCX.so" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j 8 --target vtl mksamples VTLPCX >/dev/null
-fi
-vtl=$build/bin/vtl
-for tool in "$im" pbmtogem gemtopnm ppmtopcx pgmtopbm ppmtopgm "$pillow"; do
-  command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source bench/lib.sh
+bench_prepare "${1:-}" VTLPCX "$im" pbmtogem gemtopnm ppmtopcx pgmtopbm ppmtopgm "$pillow"
 
 # The inputs, written by the peers from one picture.
 "$build/bin/mksamples" --rgb "$width" "$height" "$work/picture.ppm"
@@ -38,7 +23,6 @@ ppmtopcx -quiet "$work/picture.pbm" >"$work/mono.pcx"
 "$pillow" -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])' \
   "$work/picture.pbm" "$work/mono.msp"
 
-source bench/lib.sh
 BENCH_WIDTH=18
 
 w=$work

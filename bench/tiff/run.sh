@@ -7,24 +7,9 @@
 # Usage: bench/tiff/run.sh [build-folder]   (RUNS=5 SIZE=4000x3000)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${1:-build}
-runs=${RUNS:-5}
-size=${SIZE:-4000x3000}
-width=${size%x*}
-height=${size#*x}
 im=convert-im6.q16
-
-if [ ! -x "$build/bin/vtl" ] || [ ! -x "$build/bin/mksamples" ] || [ ! -f "$build/bin/VTLTIF.so" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j 8 --target vtl mksamples VTLTIF >/dev/null
-fi
-vtl=$build/bin/vtl
-for tool in "$im" tiffcp pnmtotiff; do
-  command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source bench/lib.sh
+bench_prepare "${1:-}" VTLTIF "$im" tiffcp pnmtotiff
 w=$work
 
 # The inputs: one RGB picture and its black-and-white form, as PNM, as
@@ -37,7 +22,6 @@ tiffcp -c lzw "$w/rgb.tif" "$w/rgb-lzw.tif"
 tiffcp -c packbits "$w/rgb.tif" "$w/rgb-packbits.tif"
 tiffcp -c g3:1d "$w/bw.tif" "$w/bw-g3.tif"
 
-source bench/lib.sh
 BENCH_WIDTH=24
 
 echo "TIFF through vtl convert against tiffcp, ${width}x${height}, median of $runs runs (ms)"

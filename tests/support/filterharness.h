@@ -2,6 +2,7 @@
 // own test executable (it links exactly one filter).
 #pragma once
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -304,6 +305,39 @@ inline void corruptionSweep(const Bytes& fixture, const std::string& ext, int va
             m[at] = (next() & 1) ? values[next() % 5] : uint8_t(m[at] ^ (1u << (next() % 8)));
         }
         check(m, "mutant " + std::to_string(i));
+    }
+}
+
+// Runs `attempt` with each allocation failing in turn, from the first, until
+// one gets through: every failure is a status code, and at least one of them
+// says the memory ran out.
+inline void expectCleanAllocFailures(const std::function<int16_t()>& attempt, int32_t most = 20)
+{
+    bool memoryReported = false;
+    for (int32_t n = 0; n < most; ++n) {
+        vtlFailAllocAfter(n);
+        int16_t st = attempt();
+        vtlFailAllocAfter(-1);
+        if (st == ST_DONE) break;
+        EXPECT_LE(st, 0) << n;
+        memoryReported |= st == ST_NOMEMORY;
+    }
+    EXPECT_TRUE(memoryReported);
+}
+
+// Loads the bytes, written to `file` afresh each time, with each of the first
+// `most` allocations failing in turn: every load ends complete or with the
+// memory, open or read failure.
+inline void expectLoadAllocFailures(const Bytes& data, const std::string& file, const std::string& work, int32_t most)
+{
+    for (int32_t n = 0; n < most; ++n) {
+        writeFile(file, data);
+        vtlFailAllocAfter(n);
+        int16_t status = CHECKVALID(file.c_str());
+        if (status > 0) status = LOADSTART(work.c_str());
+        while (status == 1) status = LOADNEXT();
+        vtlFailAllocAfter(-1);
+        EXPECT_TRUE(status == 2 || status == -5 || status == -2 || status == -3) << n << ": " << status;
     }
 }
 

@@ -10,93 +10,16 @@
 #include "image/vtlimage.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
-#include "tests/support/filterharness.h"
+#include "tests/support/effectharness.h"
 
 using namespace vtltest;
 
 namespace {
 
-struct Note {
-    char kind;  // 'S' sent, 'P' posted
-    UINT msg;
-    WPARAM wParam;
-    std::string text;
-    bool operator==(const Note&) const = default;
-};
-std::vector<Note> notes;
-
-std::ostream& operator<<(std::ostream& o, const Note& n)
-{
-    return o << n.kind << " " << n.msg << " " << n.wParam << " " << n.text;
-}
-
-LRESULT hostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == FX_STATUS) notes.push_back({'S', msg, wParam, reinterpret_cast<const char*>(lParam)});
-    else if (msg >= WM_USER) notes.push_back({'S', msg, wParam, ""});
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
-class Adjust : public ::testing::Test {
+// No dither tables: this effect reads none.
+class Adjust : public EffectTest {
 protected:
-    void SetUp() override
-    {
-        vtlPlatformReset();
-        GCLOSEALL();
-        vtlRecordMessages(true);
-        notes.clear();
-        WNDCLASS wc{};
-        wc.lpfnWndProc = hostProc;
-        wc.lpszClassName = "Host";
-        RegisterClass(&wc);
-        host = CreateWindow("Host", "vtl", WS_CAPTION, 0, 0, 300, 200, 0, 0, 0, nullptr);
-        std::memset(&settings, 0, sizeof settings);
-    }
-
-    // Opens the source and hands everything to the effect as a host does.
-    bool begin(const WorkImage& source, const FXVALUES& values)
-    {
-        if (!writeWorkImage(dir.path("s.vtw"), source)) return false;
-        src = IMAGEREC{};
-        src.palette = srcPalette;
-        src.colorTable16 = srcTable;
-        if (!OPENIMAGE(&src, dir.path("s.vtw").c_str())) return false;
-        size_t lineBytes = size_t(src.width) * 3 + 16;
-        b1.assign(lineBytes, 0);
-        b2.assign(lineBytes, 0);
-        conv.assign(lineBytes, 0);
-        table.assign(FX_TABLE_BYTES, 0);
-        FXSETPARAMS(host, 0, &src, &settings, dest.c_str());
-        FXSETVALUES(&values);
-        FXSETBUFS(b1.data(), b2.data(), conv.data(), table.data(), "");
-        return true;
-    }
-
-    // The whole run; the status of the last call.
-    int16_t run(const WorkImage& source, const FXVALUES& values)
-    {
-        if (!begin(source, values)) return -100;
-        int16_t r = FXSTART();
-        for (int steps = 0; r == 1 && steps < 10000; ++steps) r = FXNEXT();
-        CLOSEIMAGE(&src);
-        return r;
-    }
-
-    WorkImage result()
-    {
-        WorkImage w;
-        EXPECT_TRUE(readWorkImage(dest, w));
-        return w;
-    }
-
-    HWND host = 0;
-    FXSETTINGS settings;
-    IMAGEREC src{};
-    uint8_t srcPalette[768];
-    uint16_t srcTable[256];
-    std::vector<uint8_t> b1, b2, conv, table;
-    TempDir dir;
-    std::string dest = dir.path("d.vtw");
+    Adjust() { dataDir = ""; }
 };
 
 WorkImage image(int16_t cls, int16_t width, const std::vector<Bytes>& lines)
@@ -131,7 +54,7 @@ WorkImage paletteImage(int16_t cls, int16_t count)
 TEST_F(Adjust, AllZeroMakesNothing)
 {
     EXPECT_EQ(run(image(5, 2, {{1, 2, 3, 4, 5, 6}}), FXVALUES{{0, 0, 0, 9, 9}}), 2);
-    EXPECT_FALSE(std::filesystem::exists(dest));
+    EXPECT_FALSE(std::filesystem::exists(dest()));
     EXPECT_TRUE(notes.empty());
 }
 
@@ -200,10 +123,8 @@ TEST_F(Adjust, Failures)
 {
     Bytes line(3 * 2000, 77);
     WorkImage big = image(5, 2000, std::vector<Bytes>(30, line));
-    dest = dir.path("no/such/dir/d.vtw");
-    EXPECT_EQ(run(big, FXVALUES{{5, 0, 0}}), -2);
+    EXPECT_EQ(run(big, FXVALUES{{5, 0, 0}}, 0, dir.path("no/such/dir/d.vtw")), -2);
     EXPECT_EQ(FXNEXT(), -4);
-    dest = dir.path("d.vtw");
 
     struct Case {
         const char* what;
@@ -216,16 +137,14 @@ TEST_F(Adjust, Failures)
         {"disk full", [] { vtlFailWritesAfter(0); }, -4},
     };
     for (const Case& k : cases) {
-        ASSERT_TRUE(begin(big, FXVALUES{{5, 0, 0}}));
-        ASSERT_EQ(FXSTART(), 1) << k.what;
-        k.fault();
-        int16_t r = 1;
-        for (int i = 0; i < 40 && r == 1; ++i) r = FXNEXT();
-        EXPECT_EQ(r, k.status) << k.what;
-        vtlFailReadsAfter(-1);
-        vtlFailWritesAfter(-1);
+        bool started = false;
+        afterStart = [&] {
+            started = true;
+            k.fault();
+        };
+        EXPECT_EQ(run(big, FXVALUES{{5, 0, 0}}), k.status) << k.what;
+        EXPECT_TRUE(started) << k.what;
         EXPECT_EQ(FXCANCEL(), 1) << k.what;
-        CLOSEIMAGE(&src);
         EXPECT_EQ(vtlOpenFileCount(), 0) << k.what;
     }
     vtlTakeMessages();

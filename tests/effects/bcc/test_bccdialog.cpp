@@ -12,6 +12,7 @@
 #include "platform/testing.h"
 #include "platform/user/dialog.h"
 #include "resources/vtlbcc/vtlbcc_dialog.h"
+#include "tests/support/dialogpicture.h"
 #include "tests/support/testsupport.h"
 
 using namespace vtltest;
@@ -219,83 +220,21 @@ int thumbColumn(const Picture& p, const RECT& bar, const RECT& dialog)
 TEST_F(AdjustDialog, PictureHasEveryControlWhereTheTemplatePutsIt)
 {
     VTL_REQUIRE_PEER("pngtopnm");
-    DisplayConfig d;
-    d.bitsPerPixel = 24;
-    vtlSetDisplay(d);
-    TempDir dir;
-    std::string png = dir.path("vtlbcc.png");
-    const char* keep = std::getenv("VTL_PICTURE_DIR");
-    RECT dialogRect{}, hostClient{};
-    POINT client{0, 0}, hostOrigin{0, 0};
-    std::vector<RECT> controls;
-    int turn = 0;
-    vtlSetUserAgent({[&](uint16_t dlg) {
-                         if (turn++ == 0) {
-                             vtlScroll(dlg, B, SB_THUMBPOSITION, 100);
-                             vtlScroll(dlg, S, SB_THUMBPOSITION, -100);
-                             vtlTypeInto(dlg, IDC_CONTRASTEDIT, "-25");
-                             return true;
-                         }
-                         GetWindowRect(dlg, &dialogRect);
-                         ClientToScreen(dlg, &client);
-                         for (int i = 0; i < vtlbccDialog.itemCount; ++i) {
-                             RECT r{};
-                             GetWindowRect(GetDlgItem(dlg, vtlbccDialog.items[i].id), &r);
-                             controls.push_back(r);
-                         }
-                         vtlDrawWindow(dlg);
-                         EXPECT_TRUE(vtlWritePng(png.c_str(), dlg));
-                         if (keep) vtlWritePng((std::string(keep) + "/vtlbcc.png").c_str(), dlg);
-                         return false;
-                     },
-                     {}});
-    EXPECT_EQ(FXINQUIRE(host, &values), 0);
-
-    GetClientRect(host, &hostClient);
-    ClientToScreen(host, &hostOrigin);
-    EXPECT_EQ(dialogRect.left, (hostClient.right - (dialogRect.right - dialogRect.left)) / 2 + hostOrigin.x);
-    EXPECT_EQ(dialogRect.top, (hostClient.bottom - (dialogRect.bottom - dialogRect.top)) / 2 + hostOrigin.y);
-
-    RunResult r = run({"pngtopnm", png});
-    ASSERT_EQ(r.status, 0);
-    Picture p;
-    ASSERT_TRUE(parsePnm(r.out, p));
-    ASSERT_EQ(p.width, dialogRect.right - dialogRect.left);
-    ASSERT_EQ(p.height, dialogRect.bottom - dialogRect.top);
-    LONG units = GetDialogBaseUnits();
-    auto across = [&](int v) { return v * LOWORD(units) / 4; };
-    auto down = [&](int v) { return v * HIWORD(units) / 8; };
-    for (int i = 0; i < vtlbccDialog.itemCount; ++i) {
-        const DLGITEMTEMPLATE& it = vtlbccDialog.items[i];
-        int left = client.x - dialogRect.left + across(it.x), top = client.y - dialogRect.top + down(it.y);
-        // Controls without an id of their own cannot be asked for.
-        if (it.id != -1) {
-            const RECT& c = controls[size_t(i)];
-            EXPECT_EQ(c.left - dialogRect.left, left) << it.id;
-            EXPECT_EQ(c.top - dialogRect.top, top) << it.id;
-            EXPECT_EQ(c.right - c.left, across(it.cx)) << it.id;
-            EXPECT_EQ(c.bottom - c.top, down(it.cy)) << it.id;
-        }
-        // Something of the control is drawn inside its rectangle.
-        int ink = 0;
-        for (int y = top; y < top + down(it.cy); ++y)
-            for (int x = left; x < left + across(it.cx); ++x)
-                if (p.at(x, y, 0) != 255 || p.at(x, y, 1) != 255 || p.at(x, y, 2) != 255) ++ink;
-        EXPECT_GT(ink, 0) << i;
-    }
+    DialogPicture shot;
+    ASSERT_NO_FATAL_FAILURE(expectDialogPicture(host, values, vtlbccDialog, "vtlbcc", shot, [](HWND dlg) {
+        vtlScroll(dlg, B, SB_THUMBPOSITION, 100);
+        vtlScroll(dlg, S, SB_THUMBPOSITION, -100);
+        vtlTypeInto(dlg, IDC_CONTRASTEDIT, "-25");
+    }));
 
     // The thumbs stand at 100, at -25 and at -100: square, between the
     // square arrows.
-    auto barRect = [&](int16_t id) {
-        for (int i = 0; i < vtlbccDialog.itemCount; ++i)
-            if (vtlbccDialog.items[i].id == id) return controls[size_t(i)];
-        return RECT{};
-    };
-    RECT b = barRect(B);
+    const Picture& p = shot.picture;
+    RECT b = shot.control(vtlbccDialog, B);
     int h = b.bottom - b.top, travel = (b.right - b.left) - 3 * h;
-    EXPECT_EQ(thumbColumn(p, b, dialogRect), h + travel);
-    EXPECT_EQ(thumbColumn(p, barRect(C), dialogRect), h + (75 * travel + 100) / 200);
-    EXPECT_EQ(thumbColumn(p, barRect(S), dialogRect), h);
+    EXPECT_EQ(thumbColumn(p, b, shot.window), h + travel);
+    EXPECT_EQ(thumbColumn(p, shot.control(vtlbccDialog, C), shot.window), h + (75 * travel + 100) / 200);
+    EXPECT_EQ(thumbColumn(p, shot.control(vtlbccDialog, S), shot.window), h);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/testing.h"
 #include "platform/user/dialog.h"
 #include "resources/vtlsize/vtlsize_dialog.h"
+#include "tests/support/dialogpicture.h"
 #include "tests/support/testsupport.h"
 
 using namespace vtltest;
@@ -314,62 +315,9 @@ TEST_F(SizeDialog, SettingsKeptOnOkAndRestoredOnCancel)
 TEST_F(SizeDialog, PictureHasEveryControlWhereTheTemplatePutsIt)
 {
     VTL_REQUIRE_PEER("pngtopnm");
-    DisplayConfig d;
-    d.bitsPerPixel = 24;
-    vtlSetDisplay(d);
-    TempDir dir;
-    std::string png = dir.path("vtlsize.png");
-    const char* keep = std::getenv("VTL_PICTURE_DIR");
-    RECT dialogRect{}, hostClient{};
-    POINT client{0, 0}, hostOrigin{0, 0};
-    std::vector<RECT> controls;
     giveSource(vga, true);
-    vtlSetUserAgent({[&](uint16_t dlg) {
-                         GetWindowRect(dlg, &dialogRect);
-                         ClientToScreen(dlg, &client);
-                         for (int i = 0; i < vtlsizeDialog.itemCount; ++i) {
-                             RECT r{};
-                             GetWindowRect(GetDlgItem(dlg, vtlsizeDialog.items[i].id), &r);
-                             controls.push_back(r);
-                         }
-                         vtlDrawWindow(dlg);
-                         EXPECT_TRUE(vtlWritePng(png.c_str(), dlg));
-                         if (keep) vtlWritePng((std::string(keep) + "/vtlsize.png").c_str(), dlg);
-                         return false;
-                     },
-                     {}});
-    EXPECT_EQ(FXINQUIRE(host, &values), 0);
-
-    // Centered on the host's client area.
-    GetClientRect(host, &hostClient);
-    ClientToScreen(host, &hostOrigin);
-    EXPECT_EQ(dialogRect.left, (hostClient.right - (dialogRect.right - dialogRect.left)) / 2 + hostOrigin.x);
-    EXPECT_EQ(dialogRect.top, (hostClient.bottom - (dialogRect.bottom - dialogRect.top)) / 2 + hostOrigin.y);
-
-    RunResult r = run({"pngtopnm", png});
-    ASSERT_EQ(r.status, 0);
-    Picture p;
-    ASSERT_TRUE(parsePnm(r.out, p));
-    ASSERT_EQ(p.width, dialogRect.right - dialogRect.left);
-    ASSERT_EQ(p.height, dialogRect.bottom - dialogRect.top);
-    LONG units = GetDialogBaseUnits();
-    auto across = [&](int v) { return v * LOWORD(units) / 4; };
-    auto down = [&](int v) { return v * HIWORD(units) / 8; };
-    for (int i = 0; i < vtlsizeDialog.itemCount; ++i) {
-        const DLGITEMTEMPLATE& it = vtlsizeDialog.items[i];
-        const RECT& c = controls[size_t(i)];
-        EXPECT_EQ(c.left - client.x, across(it.x)) << it.id;
-        EXPECT_EQ(c.top - client.y, down(it.y)) << it.id;
-        EXPECT_EQ(c.right - c.left, across(it.cx)) << it.id;
-        EXPECT_EQ(c.bottom - c.top, down(it.cy)) << it.id;
-        // Something of the control is drawn inside its rectangle: not all
-        // of it is the dialog's white.
-        int ink = 0;
-        for (int y = c.top - dialogRect.top; y < c.bottom - dialogRect.top; ++y)
-            for (int x = c.left - dialogRect.left; x < c.right - dialogRect.left; ++x)
-                if (p.at(x, y, 0) != 255 || p.at(x, y, 1) != 255 || p.at(x, y, 2) != 255) ++ink;
-        EXPECT_GT(ink, 0) << it.id;
-    }
+    DialogPicture shot;
+    expectDialogPicture(host, values, vtlsizeDialog, "vtlsize", shot);
 }
 
 }  // namespace

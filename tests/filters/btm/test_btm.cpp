@@ -85,30 +85,9 @@ const Mode& modeOf(uint16_t version, uint8_t mode)
     throw std::runtime_error("no such mode");
 }
 
-class Btm : public ::testing::Test {
+class Btm : public FilterTest {
 protected:
-    void SetUp() override
-    {
-        vtlPlatformReset();
-        GCLOSEALL();
-        vtlRecordMessages(true);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(vtlOpenFileCount(), 0);
-        EXPECT_EQ(vtlGlobalBlockCount(), 0);
-    }
-    LoadResult loadBytes(const Bytes& b)
-    {
-        writeFile(dir.path("in.btm"), b);
-        return loadWithFilter(dir.path("in.btm"), dir.path("in.vtw"));
-    }
-    int16_t save(const WorkImage& w, int16_t type, const std::string& out)
-    {
-        EXPECT_TRUE(writeWorkImage(dir.path("src.vtw"), w));
-        return saveWithFilter(dir.path("src.vtw"), out, type);
-    }
-    TempDir dir;
+    Btm() : FilterTest(".btm") {}
 };
 
 long badPixels(const WorkImage& w, const Pixels& px)
@@ -389,15 +368,7 @@ namespace {
 TEST_F(Btm, MemoryFailuresAreReported)
 {
     const Bytes file = btmFile(modeOf(14, 2), [](int x, int y) { return screenPattern(x, y, 16); });
-    for (int32_t n = 0; n < 6; ++n) {
-        writeFile(dir.path("mem.btm"), file);
-        vtlFailAllocAfter(n);
-        int16_t status = CHECKVALID(dir.path("mem.btm").c_str());
-        if (status > 0) status = LOADSTART(dir.path("mem.vtw").c_str());
-        while (status == 1) status = LOADNEXT();
-        vtlFailAllocAfter(-1);
-        EXPECT_TRUE(status == 2 || status == -5 || status == -2 || status == -3) << n << ": " << status;
-    }
+    expectLoadAllocFailures(file, dir.path("mem.btm"), dir.path("mem.vtw"), 6);
 }
 
 }  // namespace

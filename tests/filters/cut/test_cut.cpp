@@ -82,31 +82,17 @@ WorkImage testImage(int16_t cls, int16_t count)
     return w;
 }
 
-class Cut : public ::testing::Test {
+class Cut : public FilterTest {
 protected:
-    void SetUp() override
-    {
-        vtlPlatformReset();
-        GCLOSEALL();
-        vtlRecordMessages(true);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(vtlOpenFileCount(), 0);
-        EXPECT_EQ(vtlGlobalBlockCount(), 0);
-    }
+    Cut() : FilterTest(".cut") {}
+    // A picture file comes with its palette file, named by the test.
     LoadResult load(const std::string& name, const Bytes& cut, const std::string& palName, const Bytes& pal)
     {
         writeFile(dir.path(name), cut);
         if (!palName.empty()) writeFile(dir.path(palName), pal);
-        return loadWithFilter(dir.path(name), dir.path("in.vtw"));
+        return FilterTest::load(dir.path(name));
     }
-    int16_t save(const WorkImage& w, const std::string& out)
-    {
-        EXPECT_TRUE(writeWorkImage(dir.path("src.vtw"), w));
-        return saveWithFilter(dir.path("src.vtw"), out, CUT_8BIT);
-    }
-    TempDir dir;
+    int16_t save(const WorkImage& w, const std::string& out) { return FilterTest::save(w, CUT_8BIT, out); }
 };
 
 TEST_F(Cut, SavesTheDocumentedLayout)

@@ -59,30 +59,14 @@ std::string hexOf(const Bytes& b)
     return s;
 }
 
-class Eps : public ::testing::Test {
+class Eps : public FilterTest {
 protected:
-    void SetUp() override
-    {
-        vtlPlatformReset();
-        GCLOSEALL();
-        vtlRecordMessages(true);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(vtlOpenFileCount(), 0);
-        EXPECT_EQ(vtlGlobalBlockCount(), 0);
-    }
-    int16_t save(const WorkImage& w, int16_t type, const std::string& out)
-    {
-        EXPECT_TRUE(writeWorkImage(dir.path("src.vtw"), w));
-        return saveWithFilter(dir.path("src.vtw"), out, type);
-    }
+    Eps() : FilterTest(".eps") {}
     std::vector<std::string> saveLines(const WorkImage& w, int16_t type)
     {
         EXPECT_EQ(save(w, type, dir.path("out.eps")), ST_DONE);
         return textLines(readFile(dir.path("out.eps")));
     }
-    TempDir dir;
 };
 
 struct HeaderCase {
@@ -208,16 +192,7 @@ TEST_F(Eps, FailingWritesAreReported)
         vtlFailWritesAfter(-1);
     }
     // Each allocation failing in turn: a clean failure until none is left.
-    bool memoryReported = false;
-    for (int32_t n = 0; n < 20; ++n) {
-        vtlFailAllocAfter(n);
-        int16_t st = saveWithFilter(dir.path("src.vtw"), dir.path("w.eps"), EPS_COLOR);
-        vtlFailAllocAfter(-1);
-        if (st == ST_DONE) break;
-        EXPECT_LE(st, 0) << n;
-        memoryReported |= st == ST_NOMEMORY;
-    }
-    EXPECT_TRUE(memoryReported);
+    expectCleanAllocFailures([&] { return saveWithFilter(dir.path("src.vtw"), dir.path("w.eps"), EPS_COLOR); });
 }
 
 // Ghostscript's rendering at the image's own 300 dpi, as PNM. Its gray
@@ -229,23 +204,6 @@ Picture ghostscript(const std::string& file, const char* device)
     Picture p;
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(parsePnm(r.out, p));
-    return p;
-}
-
-// The gray levels the image operator is given, as a picture.
-Picture grayPicture(const WorkImage& w, int bits)
-{
-    Picture rgb = toPicture(w), p;
-    p.width = w.width;
-    p.height = w.height;
-    p.channels = 1;
-    for (int y = 0; y < w.height; ++y)
-        for (int x = 0; x < w.width; ++x) {
-            int g = (3 * rgb.at(x, y, 0) + 6 * rgb.at(x, y, 1) + rgb.at(x, y, 2)) / 10;
-            if (bits == 1) g = g >= 128 ? 255 : 0;
-            if (bits == 4) g = (g >> 4) * 17;
-            p.samples.push_back(uint16_t(g));
-        }
     return p;
 }
 
@@ -268,7 +226,7 @@ TEST_F(Eps, GhostscriptRendersTheStoredPixels)
         Picture got = ghostscript(dir.path("gs.eps"), c.device);
         ASSERT_EQ(got.width, c.width);
         ASSERT_EQ(got.height, c.height);
-        Picture want = c.type == EPS_COLOR ? toPicture(w) : grayPicture(w, c.bits);
+        Picture want = c.type == EPS_COLOR ? toPicture(w) : grayLevels(toPicture(w), c.bits);
         int x = 0, y = 0;
         EXPECT_EQ(pictureDiff(got, want, &x, &y), 0) << "first at " << x << "," << y << " got " << asRgb(got).at(x, y, 0) << " want " << asRgb(want).at(x, y, 0);
     }

@@ -98,30 +98,9 @@ Picture pbmOf(const WorkImage& w)
     return g;
 }
 
-class Mac : public ::testing::Test {
+class Mac : public FilterTest {
 protected:
-    void SetUp() override
-    {
-        vtlPlatformReset();
-        GCLOSEALL();
-        vtlRecordMessages(true);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(vtlOpenFileCount(), 0);
-        EXPECT_EQ(vtlGlobalBlockCount(), 0);
-    }
-    LoadResult loadBytes(const Bytes& b)
-    {
-        writeFile(dir.path("in.mac"), b);
-        return loadWithFilter(dir.path("in.mac"), dir.path("in.vtw"));
-    }
-    int16_t save(const WorkImage& w, int16_t type, const std::string& out)
-    {
-        EXPECT_TRUE(writeWorkImage(dir.path("src.vtw"), w));
-        return saveWithFilter(dir.path("src.vtw"), out, type);
-    }
-    TempDir dir;
+    Mac() : FilterTest(".mac") {}
 };
 
 Bytes withPrefix(std::initializer_list<uint8_t> prefix)

@@ -16,25 +16,9 @@ constexpr uint8_t STANDARD16[16][3] = {
     {255, 84, 84},  {255, 84, 255}, {255, 255, 84}, {255, 255, 255},
 };
 
-class PicLoad : public ::testing::Test {
+class PicLoad : public FilterTest {
 protected:
-    void SetUp() override
-    {
-        vtlPlatformReset();
-        GCLOSEALL();
-        vtlRecordMessages(true);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(vtlOpenFileCount(), 0);
-        EXPECT_EQ(vtlGlobalBlockCount(), 0);
-    }
-    LoadResult loadBytes(const Bytes& b)
-    {
-        writeFile(dir.path("in.pic"), b);
-        return loadWithFilter(dir.path("in.pic"), dir.path("in.vtw"));
-    }
-    TempDir dir;
+    PicLoad() : FilterTest(".pic") {}
 };
 
 // Every pixel of a loaded image against the file's values through a map.
@@ -256,15 +240,7 @@ TEST_F(PicLoad, MemoryFailuresAreReported)
 {
     const Values img = pattern(37, 23, 4);
     const Bytes file = picFile(img, 1, 4, 0, {}, 50).bytes();
-    for (int32_t n = 0; n < 6; ++n) {
-        writeFile(dir.path("mem.pic"), file);
-        vtlFailAllocAfter(n);
-        int16_t status = CHECKVALID(dir.path("mem.pic").c_str());
-        if (status > 0) status = LOADSTART(dir.path("mem.vtw").c_str());
-        while (status == 1) status = LOADNEXT();
-        vtlFailAllocAfter(-1);
-        EXPECT_TRUE(status == 2 || status == -5 || status == -2 || status == -3) << n << ": " << status;
-    }
+    expectLoadAllocFailures(file, dir.path("mem.pic"), dir.path("mem.vtw"), 6);
 }
 
 }  // namespace

@@ -72,30 +72,9 @@ WorkImage indexImage(int16_t cls, int16_t width, int16_t height)
     return w;
 }
 
-class Rix : public ::testing::Test {
+class Rix : public FilterTest {
 protected:
-    void SetUp() override
-    {
-        vtlPlatformReset();
-        GCLOSEALL();
-        vtlRecordMessages(true);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(vtlOpenFileCount(), 0);
-        EXPECT_EQ(vtlGlobalBlockCount(), 0);
-    }
-    LoadResult loadBytes(const Bytes& b)
-    {
-        writeFile(dir.path("in.rix"), b);
-        return loadWithFilter(dir.path("in.rix"), dir.path("in.vtw"));
-    }
-    int16_t save(const WorkImage& w, int16_t type, const std::string& out)
-    {
-        EXPECT_TRUE(writeWorkImage(dir.path("src.vtw"), w));
-        return saveWithFilter(dir.path("src.vtw"), out, type);
-    }
-    TempDir dir;
+    Rix() : FilterTest(".rix") {}
 };
 
 TEST_F(Rix, LoadsEveryDepthWithAndWithoutPaletteInEveryPlainStorage)
@@ -219,16 +198,7 @@ TEST_F(Rix, SaveRefusals)
         EXPECT_EQ(saveWithFilter(dir.path("big.vtw"), dir.path("w.rix"), RIX_8BIT), ST_NOWRITE) << after;
         vtlFailWritesAfter(-1);
     }
-    bool memoryReported = false;
-    for (int32_t n = 0; n < 20; ++n) {
-        vtlFailAllocAfter(n);
-        int16_t st = saveWithFilter(dir.path("big.vtw"), dir.path("w.rix"), RIX_8BIT);
-        vtlFailAllocAfter(-1);
-        if (st == ST_DONE) break;
-        EXPECT_LE(st, 0) << n;
-        memoryReported |= st == ST_NOMEMORY;
-    }
-    EXPECT_TRUE(memoryReported);
+    expectCleanAllocFailures([&] { return saveWithFilter(dir.path("big.vtw"), dir.path("w.rix"), RIX_8BIT); });
 }
 
 TEST_F(Rix, DamagedFilesFailCleanly)

@@ -107,30 +107,9 @@ WorkImage testImage(int16_t cls)
     return w;
 }
 
-class Wpg : public ::testing::Test {
+class Wpg : public FilterTest {
 protected:
-    void SetUp() override
-    {
-        vtlPlatformReset();
-        GCLOSEALL();
-        vtlRecordMessages(true);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(vtlOpenFileCount(), 0);
-        EXPECT_EQ(vtlGlobalBlockCount(), 0);
-    }
-    LoadResult loadBytes(const Bytes& b)
-    {
-        writeFile(dir.path("in.wpg"), b);
-        return loadWithFilter(dir.path("in.wpg"), dir.path("in.vtw"));
-    }
-    int16_t save(const WorkImage& w, int16_t type, const std::string& out)
-    {
-        EXPECT_TRUE(writeWorkImage(dir.path("src.vtw"), w));
-        return saveWithFilter(dir.path("src.vtw"), out, type);
-    }
-    TempDir dir;
+    Wpg() : FilterTest(".wpg") {}
 };
 
 Bytes pack(const Bytes& line)
