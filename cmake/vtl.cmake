@@ -33,6 +33,11 @@ function(vtl_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LINKS} vtltestsupport GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # Tests build records from their leading fields; and g++ 12 reports false
+  # overlaps and bounds in the string and vector code it inlines into them
+  # (the sanitizer build checks the real accesses).
+  target_compile_options(${name} PRIVATE -Wno-missing-field-initializers
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overread>)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "VTL_BIN=${VTL_OUT};VTL_SOURCE=${PROJECT_SOURCE_DIR}")
 endfunction()
