@@ -1,7 +1,6 @@
 // Color level adjustment: the start and step hooks and the values.
 #include "effects/bcc/bcc.h"
 #include "effects/common/effect.h"
-#include "platform/user/user.h"
 
 BCCSTATE bs{};
 
@@ -12,18 +11,10 @@ void adjustLine(uint8_t* line, int16_t width)
     for (int i = 0; i < width; ++i) ADJUSTTRIPLE(line + 3 * i, bs);
 }
 
-// The usual end of a step, except that the end is sent to the host rather
-// than posted.
+// The effect announces its end by sending, not posting.
 int16_t storeLine(const uint8_t* line)
 {
-    IMAGEREC& d = es.destImage;
-    if (!STOREIMAGELINE(&d, line, es.lineCounter, d.pixelClass)) return SETSTATUS(-4);
-    ++es.lineCounter;
-    SENDPROGRESS();
-    if (es.lineCounter < d.height) return 1;
-    if (!CLOSEIMAGE(&d)) return SETSTATUS(-4);
-    SendMessage(es.hostWindow, FX_DONE, 0, 0);
-    return 2;
+    return STOREDESTLINE(line, DoneNotice::sent);
 }
 
 }  // namespace

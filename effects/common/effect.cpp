@@ -125,7 +125,7 @@ int16_t CREATEDEST()
     return 1;
 }
 
-int16_t STOREDESTLINE(const uint8_t* line)
+int16_t STOREDESTLINE(const uint8_t* line, DoneNotice done)
 {
     IMAGEREC& d = es.destImage;
     if (!STOREIMAGELINE(&d, line, es.lineCounter, d.pixelClass)) return SETSTATUS(-4);
@@ -133,6 +133,9 @@ int16_t STOREDESTLINE(const uint8_t* line)
     SENDPROGRESS();
     if (es.lineCounter < d.height) return 1;
     if (!CLOSEIMAGE(&d)) return SETSTATUS(-4);
-    PostMessage(es.hostWindow, FX_DONE, 0, 0);
+    if (done == DoneNotice::sent)
+        SendMessage(es.hostWindow, FX_DONE, 0, 0);
+    else
+        PostMessage(es.hostWindow, FX_DONE, 0, 0);
     return 2;
 }

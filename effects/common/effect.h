@@ -45,5 +45,7 @@ void PREPAREDEST();
 int16_t CREATEDEST();
 // The end of the usual step: store lineBuf-sized line as line lineCounter
 // in the destination's class (-4 on failure), count it, send progress, and
-// close the destination after the last line. Returns 1, 2 or 0.
-int16_t STOREDESTLINE(const uint8_t* line);
+// close the destination after the last line, announcing FX_DONE (posted, or
+// sent where the effect must know the host has seen it). Returns 1, 2 or 0.
+enum class DoneNotice { posted, sent };
+int16_t STOREDESTLINE(const uint8_t* line, DoneNotice done = DoneNotice::posted);
